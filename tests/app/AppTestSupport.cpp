@@ -1,0 +1,181 @@
+#include "AppTestSupport.h"
+
+#include "MainFrm.h"
+#include "TavoGGSStream.h"
+#include "mfc/Dialog.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+QString TestHome()
+{
+    static QTemporaryDir* home = nullptr;
+    static QApplication* application = nullptr;
+    if (!application) {
+        home = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/tavo-test-XXXXXX"));
+        const QByteArray root = home->path().toLocal8Bit();
+        ::setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+        ::setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+        ::setenv("XDG_RUNTIME_DIR", root.constData(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        if (::chdir(root.constData()) != 0)
+            std::abort();
+        static int argc = 1;
+        static char name[] = "app_tests";
+        static char* argv[] = {name, nullptr};
+        application = new QApplication(argc, argv);
+        application->setQuitOnLastWindowClosed(false);
+    }
+    return home->path();
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Outside a running event loop, windows closed with deleteLater go only here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+void PressKey(QWidget* widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+QLineEdit* EditOf(CDialog* dialog, int id)
+{
+    return qobject_cast<QLineEdit*>(dialog->GetDlgItem(id));
+}
+
+void ClickButton(CDialog* dialog, int id)
+{
+    if (auto* button = qobject_cast<QPushButton*>(dialog->GetDlgItem(id)))
+        button->click();
+}
+
+ModalDriver::ModalDriver() : m_context(new QObject)
+{
+    auto* timer = new QTimer(m_context.get());
+    QObject::connect(timer, &QTimer::timeout, m_context.get(), [this] { Poll(); });
+    timer->start(5);
+}
+
+ModalDriver::~ModalDriver() = default;
+
+void ModalDriver::OnDialog(std::function<void(CDialog*)> act)
+{
+    m_steps.push_back({[](QWidget* w) { return dynamic_cast<CDialog*>(w) != nullptr; },
+                       [act](QWidget* w) { act(dynamic_cast<CDialog*>(w)); }});
+}
+
+void ModalDriver::OnMessageBox(std::function<void(QMessageBox*)> act)
+{
+    m_steps.push_back({[](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                       [act](QWidget* w) { act(qobject_cast<QMessageBox*>(w)); }});
+}
+
+void ModalDriver::AcceptMessageBox()
+{
+    OnMessageBox([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+}
+
+void ModalDriver::Poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    // Each box is recorded once (boxes made on the stack may reuse one address).
+    if (auto* box = qobject_cast<QMessageBox*>(modal); box && !box->property("recorded").toBool()) {
+        box->setProperty("recorded", true);
+        messageBoxes.push_back(box->text());
+    }
+    // The next step waits until the previous action has begun: it may open the very
+    // window that the next step answers, from inside its own modal loop.
+    if (!modal || m_steps.empty() || !m_lastStarted || !modal->isVisible() || !m_steps.front().match(modal))
+        return;
+    Step step = std::move(m_steps.front());
+    m_steps.pop_front();
+    m_lastStarted = false;
+    QPointer<QWidget> target(modal);
+    QTimer::singleShot(0, m_context.get(), [this, step, target] {
+        m_lastStarted = true;
+        if (target)
+            step.act(target);
+    });
+}
+
+TestHomeSetup::TestHomeSetup()
+{
+    TestHome();
+    QSettings(QStringLiteral("Deziduva"), QStringLiteral("Tavo")).clear();
+}
+
+TestApp::TestApp() = default;
+
+TestApp::~TestApp()
+{
+    DestroyMainFrame();
+    // The shutdown mutex is process-wide; the next test of this process starts afresh.
+    const HANDLE shutdown = CreateMutex(false, "shutdown");
+    while (ReleaseMutex(shutdown)) {
+    }
+}
+
+bool TestApp::Start()
+{
+    return InitInstance() != FALSE;
+}
+
+void TestApp::DestroyMainFrame()
+{
+    delete m_pMainWnd;
+    m_pMainWnd = nullptr;
+}
+
+tavostream* TestApp::NewStream()
+{
+    return streamFactory ? streamFactory() : CTavoApp::NewStream();
+}
+
+void RecordingStream::ParseMessage(const std::string& text)
+{
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        allOnWindowThread = false;
+    if (!text.empty()) // the text before a first "READY", which routing ignores
+        texts.push_back(text);
+    tavostream::ParseMessage(text);
+}
+
+// Libraries below Qt keep caches for the whole process that the leak checker would
+// report at exit; they are not this program's leaks.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
