@@ -6,6 +6,8 @@
 #include "TavoDoc.h"
 #include "TavoView.h"
 
+#include <climits>
+
 namespace {
 
 constexpr COLORREF kLastMoveMark = 0x00FF0000;
@@ -16,7 +18,22 @@ constexpr int kDiscMargin = 4;
 // The side of the dots on the grid.
 constexpr int kDot = 5;
 
+// A square that a mark may show: not a pass, and on the board (a move read from a file
+// may lie far off it, or on a cut corner of the octagon).
+bool IsMarkable(const COsBoard& board, const COsMove& move)
+{
+    return !move.fPass && board.GetSquare(move.row, move.col) != COsBoard::kDead;
+}
+
 } // namespace
+
+int CPaneBoard::MulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    const long long quotient = static_cast<long long>(a) * b / c;
+    return quotient < INT_MIN || quotient > INT_MAX ? -1 : int(quotient);
+}
 
 COsMove CPaneBoard::SquareAt(int x, int y, int n)
 {
@@ -95,12 +112,12 @@ void CPaneBoard::Draw(CDC* dc)
     const int moves = int(game->moves.size());
     if (app->fShowLastMove && index != 0 && index <= moves) {
         const COsMove& last = game->moves[size_t(index - 1)].move;
-        if (!last.fPass)
+        if (IsMarkable(board, last))
             DrawMark(dc, last.row, last.col, n, kLastMoveMark);
     }
     if (app->fShowNextMove && index < moves) {
         const COsMove& next = game->moves[size_t(index)].move;
-        if (!next.fPass)
+        if (IsMarkable(board, next))
             DrawMark(dc, next.row, next.col, n, kNextMoveMark);
     }
     if (app->fShowValidMoves)

@@ -14,8 +14,9 @@ public:
     void Update(LPARAM hint) override;
     void OnClickHere(UINT flags, int x, int y) override;
 
-    // a x b / c with the 32-bit product, truncated.
-    static int MulDiv(int a, int b, int c) { return a * b / c; }
+    // a x b / c, truncated, with a 64-bit product; -1 when c is 0 or the quotient does
+    // not fit an int.
+    static int MulDiv(int a, int b, int c);
     // The square of an n x n board under a point of the board pane.
     static COsMove SquareAt(int x, int y, int n);
     // The top-left corner of a square of an n x n board.

@@ -194,6 +194,30 @@ TEST(BoardPane, MarksOfMovesByRole)
     EXPECT_NE(At(image, d3.x() + 15, d3.y() + 15), kLegalPen);
 }
 
+TEST(BoardPane, MovesOffTheBoardGetNoMark)
+{
+    // The grid's arithmetic keeps a 64-bit product, as the platform's does.
+    EXPECT_EQ(CPaneBoard::MulDiv(7, 320, 8), 280);
+    EXPECT_EQ(CPaneBoard::MulDiv(-7, 320, 8), -280);
+    EXPECT_EQ(CPaneBoard::MulDiv(2000000, 2000, 1000), 4000000);
+    EXPECT_EQ(CPaneBoard::MulDiv(2147483646, 320, 8), -1);
+    EXPECT_EQ(CPaneBoard::MulDiv(1, 1, 0), -1);
+
+    // A file's moves just past the last row and column, and one far beyond: the board
+    // keeps its discs and no mark shows anywhere, at the end or replayed.
+    PaneWindow w;
+    CTavoDoc* doc = w.Look(MakeGame("amy", "bob", {"F5", "A9", "I1", "A2147483647", "D6"}));
+    ASSERT_NE(doc, nullptr);
+    CTavoView* view = ViewOf(doc);
+    const QRect window(0, 0, 380, 380);
+    for (int step = 1; step <= 4; ++step) {
+        view->OnUpdate(nullptr, CTavoDoc::kHintForward, nullptr);
+        const QImage image = Grab(doc);
+        EXPECT_EQ(AnyIn(image, window, kLastMark), step == 1) << step;
+        EXPECT_EQ(AnyIn(image, window, kNextMark), step == 4) << step;
+    }
+}
+
 TEST(BoardPane, CrossesOnSquaresThatAreNotSquare)
 {
     // On the 6 x 6 board the squares are 53 or 54 pixels each way: some are a pixel wider
