@@ -14,10 +14,11 @@ class QImage;
 // then a terminating NUL) and returns the number of characters copied; 0 on failure.
 DWORD GetModuleFileName(char* buffer, DWORD size);
 
-// Creates or empties a log file for writing, unbuffered: a symbolic link or anything
-// but a plain file in its place is refused, and a new file is readable by its owner
-// only. Null when it cannot be opened.
-std::FILE* OpenLogFile(const char* path);
+// Opens a log file for writing, unbuffered: created or emptied, or with `append` kept
+// and written at its end. Only a plain file of its own is used: a symbolic link, a file
+// with other names (a hard link) or anything else in its place is refused and left as
+// it is. A new file is readable by its owner only. Null when it cannot be opened.
+std::FILE* OpenLogFile(const char* path, bool append = false);
 
 // Opens a file with the user's preferred application. Above 31 on success; else 2 (the
 // file is not there) or 31 (no application could open it).

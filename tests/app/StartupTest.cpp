@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST(Startup, WritesTheStartLogAndRegistersTheFileType)
               DrawDocumentIcon(32).convertToFormat(QImage::Format_ARGB32));
 }
 
-TEST(Startup, StartLogIsPrivateAndRefusesALink)
+TEST(Startup, StartLogIsPrivateAndRefusesLinks)
 {
     const QString log = TestHome() + QStringLiteral("/startlog.txt");
     QFile::remove(log);
@@ -156,6 +157,18 @@ TEST(Startup, StartLogIsPrivateAndRefusesALink)
         EXPECT_EQ(driver.messageBoxes, std::vector<QString>{QStringLiteral("Could not open startlog!")});
         // The program starts without a log.
         EXPECT_TRUE(app.Start());
+    }
+    EXPECT_EQ(ReadFile(victim), "keep me\n");
+
+    // Nor a hard link: the other name's file keeps its text.
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_EQ(::link(QFile::encodeName(victim).constData(), QFile::encodeName(log).constData()), 0);
+    {
+        ModalDriver driver;
+        driver.AcceptMessageBox();
+        TestApp app;
+        EXPECT_EQ(app.pStartLog, nullptr);
+        EXPECT_EQ(driver.messageBoxes, std::vector<QString>{QStringLiteral("Could not open startlog!")});
     }
     EXPECT_EQ(ReadFile(victim), "keep me\n");
     QFile::remove(log);
