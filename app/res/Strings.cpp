@@ -27,6 +27,22 @@ const std::map<UINT, const char*>& StringTable()
         {33284, "You are already connected to GGS"},
         {33285, "You are not connected to GGS"},
         {33286, "Internal Error: No streambuf"},
+        // The service's error replies.
+        {33536, "Unknown OS message"},
+        {33537, "Your request doesn't fit your opponent's formula"},
+        {33538, "Illegal board type"},
+        {33539, "Bad rank type\n\na rank type is a board type + optional 'a' or 'r'"},
+        {33540, "Corrupt move"},
+        {33541, "Your open value is too low for new matches.\n\nChoose Reversi/Options... and increase 'open value'"},
+        {33542, "Your opponent is playing only unrated matches.\n"},
+        {33543, "You need to be registered to do that."},
+        {33544, "Illegal move"},
+        {33545, "User not found"},
+        {33546, "Player is not accepting new matches"},
+        {33547, "You can only have one color preference ('b' or 'w') in a match request"},
+        // The server's error replies.
+        {33792, "Unknown GGS error message"},
+        {33793, "GGS command not recognized"},
         // Sockets.
         {34304, "Unknown socket error"},
         {34305, "Can't start up sockets"},

@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QStatusBar>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,6 +173,22 @@ TEST(Startup, StartLogIsPrivateAndRefusesLinks)
     }
     EXPECT_EQ(ReadFile(victim), "keep me\n");
     QFile::remove(log);
+}
+
+TEST(Startup, EveryFailureCodeHasItsText)
+{
+    // The failure ranges by origin; only a cancelled login, a code never produced, a user
+    // not found (shown in the user's window) and two socket codes have no text.
+    const std::vector<std::pair<UINT, UINT>> ranges = {
+        {33024, 33027}, {33280, 33287}, {33536, 33548}, {33792, 33794}, {34048, 34050}, {34304, 34313}};
+    const std::vector<UINT> without = {33287, 33548, 33794, 34312, 34313};
+    for (const auto& [first, last] : ranges)
+        for (UINT code = first; code <= last; ++code) {
+            const bool none = std::find(without.begin(), without.end(), code) != without.end();
+            EXPECT_EQ(LoadStringResource(code).isEmpty(), none) << code;
+        }
+    EXPECT_EQ(LoadStringResource(33542), QStringLiteral("Your opponent is playing only unrated matches.\n"));
+    EXPECT_EQ(LoadStringResource(33793), QStringLiteral("GGS command not recognized"));
 }
 
 TEST(Startup, EmptyProfileGivesTheDefaults)
