@@ -435,7 +435,8 @@ CMDIFrameWnd::CMDIFrameWnd() : m_pMdiArea(new QMdiArea(this))
     setCentralWidget(m_pMdiArea);
     // The menus follow the current child, which stays current while the program is in
     // the background (the area then announces no active child).
-    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] {
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        KeepMaximized(window);
         CMDIChildWnd* child = MDIGetActive();
         SetMenuResource(child && child->m_nMenuId ? child->m_nMenuId : GetResourceId());
         OnUpdateFrameTitle();
@@ -444,6 +445,28 @@ CMDIFrameWnd::CMDIFrameWnd() : m_pMdiArea(new QMdiArea(this))
     OnCommand(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); });
     OnCommand(ID_WINDOW_TILE_VERT, [this] { m_pMdiArea->tileSubWindows(); });
     OnCommand(ID_WINDOW_ARRANGE, [this] { ArrangeIcons(); });
+}
+
+void CMDIFrameWnd::KeepMaximized(QMdiSubWindow* child)
+{
+    // The maximised state belongs to the window area: when the active window was
+    // maximised and has gone (closed by the user or by the program), the one that comes
+    // up after it is maximised too.
+    if (!child)
+        return;
+    const bool lastGone = !m_pLastActive || m_pLastActive->isHidden()
+                          || !m_pMdiArea->subWindowList().contains(m_pLastActive.data());
+    if (child != m_pLastActive && lastGone && m_bLastMaximized && !child->isMaximized())
+        child->showMaximized();
+    m_pLastActive = child;
+    m_bLastMaximized = child->isMaximized();
+}
+
+void CMDIFrameWnd::OnChildStateChanged(QMdiSubWindow* child)
+{
+    if (child == m_pLastActive)
+        m_bLastMaximized = child->isMaximized();
+    OnUpdateFrameTitle();
 }
 
 void CMDIFrameWnd::ArrangeIcons()
@@ -615,14 +638,19 @@ CView* CMDIFrameWnd::GetActiveView() const
 CMDIChildWnd::CMDIChildWnd()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    // The main frame's title names the active child.
-    const auto updateTitle = [this] {
+    // The main frame's title names the active child, and the area keeps its state.
+    const auto mainFrame = [this] {
         QMdiArea* area = mdiArea();
-        if (auto* frame = area ? dynamic_cast<CMDIFrameWnd*>(area->window()) : nullptr)
-            frame->OnUpdateFrameTitle();
+        return area ? dynamic_cast<CMDIFrameWnd*>(area->window()) : nullptr;
     };
-    connect(this, &QMdiSubWindow::windowStateChanged, this, updateTitle);
-    connect(this, &QWidget::windowTitleChanged, this, updateTitle);
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [this, mainFrame] {
+        if (CMDIFrameWnd* frame = mainFrame())
+            frame->OnChildStateChanged(this);
+    });
+    connect(this, &QWidget::windowTitleChanged, this, [mainFrame] {
+        if (CMDIFrameWnd* frame = mainFrame())
+            frame->OnUpdateFrameTitle();
+    });
 }
 
 void CMDIChildWnd::SetView(CView* view)

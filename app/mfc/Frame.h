@@ -188,6 +188,8 @@ public:
     // is, "Tavo" with no child. Kept up to date as children come, go, change their state
     // or their title.
     void OnUpdateFrameTitle() override;
+    // A child was maximised, minimised or restored.
+    void OnChildStateChanged(QMdiSubWindow* child);
 
 protected:
     // Closing the main window asks the documents to save their changes first.
@@ -197,6 +199,8 @@ private:
     // "&1 title" ... "&9 title" after a bar, the active one checked, then "&More
     // Windows..." when there are more than nine.
     void ListWindows(QMenu* menu);
+    // Maximises the child that becomes active after a maximised one has gone.
+    void KeepMaximized(QMdiSubWindow* child);
     // Makes the child the active one, restoring it when it is minimised.
     void ActivateChild(QMdiSubWindow* child);
     // "Select Window": every child by its title, the chosen one activated.
@@ -204,6 +208,9 @@ private:
 
     QMdiArea* m_pMdiArea;
     QPointer<QMenu> m_pWindowMenu;
+    // The window that was active last, and whether it was maximised then.
+    QPointer<QMdiSubWindow> m_pLastActive;
+    bool m_bLastMaximized = false;
     std::vector<QPointer<QAction>> m_windowItems; // owned by the menu they were added to
 };
 

@@ -608,6 +608,42 @@ TEST(GameView, FirstWindowOpensMaximised)
     EXPECT_EQ(Frame(w)->MDIArea()->currentSubWindow(), ViewOf(third)->GetParentFrame());
 }
 
+TEST(GameView, TheWindowAfterAMaximisedOneIsMaximised)
+{
+    PaneWindow w;
+    QMdiArea* area = Frame(w)->MDIArea();
+    std::vector<CTavoDoc*> docs;
+    for (int i = 0; i < 5; ++i)
+        docs.push_back(w.Look(MakeGame("amy", "bob")));
+    const auto active = [&] { return dynamic_cast<CMDIChildWnd*>(area->currentSubWindow()); };
+    // Closed by File > Close, by its own close button, by the program (the end of a game,
+    // an autosave): the window that comes up next is maximised as well.
+    const std::vector<std::function<void(CMDIChildWnd*)>> closings = {
+        [&](CMDIChildWnd*) { Frame(w)->RouteCommand(ID_FILE_CLOSE); },
+        [&](CMDIChildWnd* frame) { frame->close(); },
+        [&](CMDIChildWnd* frame) { frame->GetActiveDocument()->OnCloseDocument(); },
+    };
+    for (const auto& close : closings) {
+        CMDIChildWnd* closed = active();
+        ASSERT_NE(closed, nullptr);
+        ASSERT_TRUE(closed->isMaximized());
+        const QPointer<CMDIChildWnd> gone(closed);
+        close(closed);
+        ProcessEventsUntil([&] { return gone.isNull(); });
+        ASSERT_NE(active(), nullptr);
+        EXPECT_TRUE(active()->isMaximized());
+        const auto windows = area->subWindowList();
+        EXPECT_EQ(std::count_if(windows.begin(), windows.end(), [](QMdiSubWindow* s) { return s->isMaximized(); }), 1);
+    }
+    // After a window that was not maximised, the next one keeps its own state.
+    active()->showNormal();
+    const QPointer<CMDIChildWnd> gone(active());
+    Frame(w)->RouteCommand(ID_FILE_CLOSE);
+    ProcessEventsUntil([&] { return gone.isNull(); });
+    ASSERT_NE(active(), nullptr);
+    EXPECT_FALSE(active()->isMaximized());
+}
+
 TEST(PaneTree, ClicksFindTheirPane)
 {
     TestHome();
