@@ -508,17 +508,34 @@ BOOL CWinApp::DoPromptFileName(QString& fileName, BOOL openFileDialog, CDocTempl
     if (!docTemplate && !m_templates.empty())
         docTemplate = m_templates.front().get();
     QString filter;
+    QString ext;
     if (docTemplate) {
-        const QString ext = docTemplate->GetDocString(CDocTemplate::filterExt);
+        ext = docTemplate->GetDocString(CDocTemplate::filterExt);
         filter = QStringLiteral("%1 (*%2);;").arg(docTemplate->GetDocString(CDocTemplate::filterName), ext);
     }
     filter += QStringLiteral("All Files (*)");
-    const QString chosen =
-        openFileDialog
-            ? QFileDialog::getOpenFileName(m_pMainWnd, QStringLiteral("Open"), fileName, filter)
-            : QFileDialog::getSaveFileName(m_pMainWnd, QStringLiteral("Save As"), fileName, filter);
-    if (chosen.isEmpty())
+    QFileDialog dialog(m_pMainWnd, openFileDialog ? QStringLiteral("Open") : QStringLiteral("Save As"), fileName,
+                       filter);
+    dialog.setAcceptMode(openFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(openFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // A name typed without an extension is given the template's; one typed with another
+    // keeps it. The dialog asks before replacing a file under the name it ends with.
+    if (!openFileDialog && ext.startsWith(QLatin1Char('.')))
+        dialog.setDefaultSuffix(ext.mid(1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return FALSE;
+    QString chosen = dialog.selectedFiles().front();
+    // A dialog of the desktop's own may not add it: then it is added here, and a file
+    // that the dialog did not ask about is not replaced without asking.
+    if (!openFileDialog && ext.startsWith(QLatin1Char('.')) && !QFileInfo(chosen).fileName().contains(QLatin1Char('.'))) {
+        chosen += ext;
+        if (QFileInfo::exists(chosen)
+            && AfxMessageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                 .arg(QFileInfo(chosen).fileName()),
+                             MB_YESNO | MB_ICONEXCLAMATION, 0)
+                   != IDYES)
+            return FALSE;
+    }
     fileName = chosen;
     return TRUE;
 }

@@ -10,13 +10,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -171,6 +176,32 @@ TEST(GameFiles, SaveAndSaveAsWriteWhatOpensAgain)
     CTavoDoc other;
     ASSERT_TRUE(other.OnOpenDocument(copy));
     EXPECT_EQ(GgfText(other), saved);
+}
+
+TEST(GameFiles, SaveAsGivesATypedNameTheGameExtension)
+{
+    Files f;
+    // The framework's own file dialog, a name typed into it and Enter.
+    const auto typed = [&](const QString& name) {
+        ModalExpectation expected([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!edit || !edit->isVisible())
+                return;
+            answer.stop();
+            dialog->setDirectory(Folder());
+            edit->setText(name);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        answer.start(0);
+        QString chosen;
+        return f.app.CWinApp::DoPromptFileName(chosen, FALSE, f.app.pGameTemplate) ? chosen : QString();
+    };
+    EXPECT_EQ(typed(QStringLiteral("noext")), Folder() + QStringLiteral("noext.ggf"));
+    EXPECT_EQ(typed(QStringLiteral("game.txt")), Folder() + QStringLiteral("game.txt"));
+    EXPECT_EQ(typed(QStringLiteral("game.ggf")), Folder() + QStringLiteral("game.ggf"));
 }
 
 TEST(GameFiles, OpenCommandRecentFilesAndTheDesktop)
