@@ -3,6 +3,7 @@
 #include "ServerOsTavo.h"
 #include "Tavo.h"
 #include "mfc/Frame.h"
+#include "mfc/Shell.h"
 #include "res/Resource.h"
 
 #include <QDir>
@@ -261,7 +262,7 @@ namespace {
 bool ReadRegularFile(const QString& path, size_t limit, std::string& text)
 {
     text.clear();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info;

@@ -3,6 +3,7 @@
 #include "Frame.h"
 #include "Gdi.h"
 #include "Resource.h"
+#include "Shell.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -119,7 +120,7 @@ void CDocument::SetPathName(const QString& path, BOOL addToMRU)
     }
     const QFileInfo file(path);
     m_strPathName = file.absoluteFilePath();
-    SetTitle(file.fileName());
+    SetTitle(DisplayFileName(file.fileName()));
     CWinApp* app = AfxGetApp();
     if (addToMRU && app && app->GetRecentFileList())
         app->GetRecentFileList()->Add(m_strPathName);
@@ -153,8 +154,10 @@ BOOL CDocument::DoSave(const QString& path, BOOL replace)
 
 BOOL CDocument::DoFileSave()
 {
+    // A file that cannot be written, or whose name the toolkit cannot write to, is
+    // saved under a name the user chooses.
     const QFileInfo file(m_strPathName);
-    if (m_strPathName.isEmpty() || (file.exists() && !file.isWritable()))
+    if (m_strPathName.isEmpty() || !IsToolkitFileName(m_strPathName) || (file.exists() && !file.isWritable()))
         return DoSave(QString());
     return DoSave(m_strPathName);
 }

@@ -50,6 +50,100 @@ std::FILE* OpenLogFile(const char* path, bool append)
     return file;
 }
 
+namespace {
+
+constexpr char16_t kEscapedByte = 0xDC00;
+
+// The length of the valid UTF-8 sequence at `at`, or 0: no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+int Utf8SequenceAt(const QByteArray& bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u; };
+    const unsigned first = byte(at);
+    int length;
+    unsigned low = 0x80, high = 0xBF; // the range of the second byte
+    if (first < 0x80)
+        return 1;
+    if (first >= 0xC2 && first <= 0xDF) {
+        length = 2;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+        length = 3;
+        if (first == 0xE0)
+            low = 0xA0;
+        else if (first == 0xED)
+            high = 0x9F;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4;
+        if (first == 0xF0)
+            low = 0x90;
+        else if (first == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+        const unsigned next = byte(at + i);
+        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
+            return 0;
+    }
+    return length;
+}
+
+bool IsEscapedByte(const QString& name, qsizetype i)
+{
+    const char16_t c = name[i].unicode();
+    return c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF && (i == 0 || !name[i - 1].isHighSurrogate());
+}
+
+} // namespace
+
+QString DecodeFileName(const QByteArray& bytes)
+{
+    QString name;
+    name.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+        const int length = Utf8SequenceAt(bytes, at);
+        if (length == 0) {
+            name += QChar(char16_t(kEscapedByte + static_cast<unsigned char>(bytes[at])));
+            ++at;
+        } else {
+            name += QString::fromUtf8(bytes.constData() + at, length);
+            at += length;
+        }
+    }
+    return name;
+}
+
+QByteArray EncodeFileName(const QString& name)
+{
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    qsizetype text = 0; // where the text not yet encoded starts
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (!IsEscapedByte(name, i))
+            continue;
+        bytes += QStringView(name).mid(text, i - text).toUtf8();
+        bytes += char(name[i].unicode() - kEscapedByte);
+        text = i + 1;
+    }
+    bytes += QStringView(name).mid(text).toUtf8();
+    return bytes;
+}
+
+QString DisplayFileName(const QString& name)
+{
+    QString shown = name;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        if (IsEscapedByte(name, i))
+            shown[i] = QChar::ReplacementCharacter;
+    return shown;
+}
+
+bool IsToolkitFileName(const QString& name)
+{
+    return QFile::encodeName(name) == EncodeFileName(name);
+}
+
 int ShellExecuteOpen(const QString& path)
 {
     if (!QFileInfo::exists(path))

@@ -20,6 +20,17 @@ DWORD GetModuleFileName(char* buffer, DWORD size);
 // it is. A new file is readable by its owner only. Null when it cannot be opened.
 std::FILE* OpenLogFile(const char* path, bool append = false);
 
+// File names as the file system keeps them: bytes. A name in UTF-8 decodes to its
+// text; a byte that is no part of a UTF-8 sequence (a Latin-1 name, say) decodes to the
+// character U+DC00 + byte, which no UTF-8 text decodes to, and encodes back to that
+// byte. So every name the system hands over comes back as the same bytes.
+QString DecodeFileName(const QByteArray& bytes);
+QByteArray EncodeFileName(const QString& name);
+// The name to show: each byte that decoded to no text shows as U+FFFD.
+QString DisplayFileName(const QString& name);
+// Whether the toolkit's own file operations reach the file of that name.
+bool IsToolkitFileName(const QString& name);
+
 // Opens a file with the user's preferred application. Above 31 on success; else 2 (the
 // file is not there) or 31 (no application could open it).
 int ShellExecuteOpen(const QString& path);

@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QThread>
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +77,15 @@ private:
 CWinApp* AfxGetApp()
 {
     return theApp;
+}
+
+void AfxWinInit(int argc, char** argv)
+{
+    if (!theApp)
+        return;
+    theApp->m_arguments.clear();
+    for (int i = 0; i < argc && argv[i]; ++i)
+        theApp->m_arguments << DecodeFileName(QByteArray(argv[i]));
 }
 
 void CCmdUI::Enable(bool on)
@@ -213,7 +223,7 @@ void CRecentFileList::UpdateMenu(CCmdUI* ui)
         return;
     }
     const auto entry = [this](int i) {
-        return QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(m_files[i]));
+        return QStringLiteral("&%1 %2").arg(i + 1).arg(DisplayFileName(QDir::toNativeSeparators(m_files[i])));
     };
     first->setText(entry(0));
     for (QMenu* menu : menus) {
@@ -420,7 +430,7 @@ CDocTemplate* CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate)
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) const
 {
-    ParseCommandLine(info, QCoreApplication::arguments());
+    ParseCommandLine(info, m_arguments.isEmpty() ? QCoreApplication::arguments() : m_arguments);
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info, const QStringList& args) const
@@ -428,7 +438,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info, const QStringList& args) 
     for (int i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
         const bool isFlag = arg.size() > 1 && (arg[0] == QLatin1Char('/') || arg[0] == QLatin1Char('-'))
-                            && !QFileInfo::exists(arg);
+                            && ::access(EncodeFileName(arg).constData(), F_OK) != 0;
         info.ParseParam(isFlag ? arg.mid(1) : arg, isFlag, i + 1 == args.size());
     }
 }

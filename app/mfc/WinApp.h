@@ -159,6 +159,9 @@ public:
     int DoPrintDialog(QPrinter* printer, BOOL setupOnly);
 
     QString m_pszAppName;
+    // The program's arguments, its name first, as AfxWinInit was given them; else the
+    // toolkit's.
+    QStringList m_arguments;
     CFrameWnd* m_pMainWnd = nullptr;
     int m_nCmdShow = 1;
     // The command line while one of its print switches is carried out, else null.
@@ -182,6 +185,10 @@ private:
 
 // The one application object of the process, null when there is none.
 CWinApp* AfxGetApp();
+// Hands the program's arguments to the application object, as the system gave them to
+// the program (what is left once the toolkit has taken its own): file names are decoded
+// as the file system keeps them, so that each names its file whatever its bytes.
+void AfxWinInit(int argc, char** argv);
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWMINIMIZED = 2;

@@ -6,6 +6,7 @@
 #include "MainFrm.h"
 #include "TestWatchdog.h"
 #include "mfc/Frame.h"
+#include "mfc/Shell.h"
 #include "res/Resource.h"
 
 #include <QDir>
@@ -263,6 +264,51 @@ TEST(GameFiles, OpenCommandRecentFilesAndTheDesktop)
     f.app.OnOpenRecentFile(ID_FILE_MRU_FILE1 + 1);
     EXPECT_EQ(f.app.GetRecentFileList()->Files(), QStringList{first});
     EXPECT_EQ(f.Windows(), 1);
+}
+
+TEST(GameFiles, ANameInAnyEncodingOpens)
+{
+    // A name decodes and encodes back to its bytes, whatever they are.
+    const std::vector<QByteArray> names = {"plain.ggf", "caf\xc3\xa9.ggf", "caf\xe9.ggf", "\xf0\x9f\x82\xa1",
+                                           "\xed\xa0\x80", "\xc0\xaf", "\xe2\x82", "\xff\xfe", "\xf4\x90\x80\x80"};
+    for (const QByteArray& name : names)
+        EXPECT_EQ(EncodeFileName(DecodeFileName(name)), name) << name.toHex().constData();
+    EXPECT_EQ(DecodeFileName("caf\xc3\xa9.ggf"), QString::fromUtf8("caf\xc3\xa9.ggf"));
+    EXPECT_TRUE(IsToolkitFileName(DecodeFileName("caf\xc3\xa9.ggf")));
+    EXPECT_FALSE(IsToolkitFileName(DecodeFileName("caf\xe9.ggf")));
+
+    // A Latin-1 name handed over by the desktop opens its game.
+    Files f;
+    QByteArray latin1 = QFile::encodeName(Folder()) + "caf\xe9.ggf";
+    {
+        std::ofstream file(latin1.constData());
+        file << GgfText(kFirst);
+    }
+    // The test's folder goes with the toolkit's means, which cannot name this file.
+    const Undo remove([&] { ::unlink(latin1.constData()); });
+    const int entries = int(QDir(Folder()).entryList(QDir::Files).size());
+    char program[] = "tavo";
+    char dde[] = "/dde";
+    char* argv[] = {program, dde, latin1.data()};
+    AfxWinInit(3, argv);
+    CCommandLineInfo info;
+    info.m_nShellCommand = CCommandLineInfo::FileNothing;
+    f.app.ParseCommandLine(info);
+    f.app.m_arguments.clear();
+    EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FileDDE);
+    EXPECT_TRUE(f.app.ProcessShellCommand(info));
+    ASSERT_EQ(f.Windows(), 1);
+    auto* doc = dynamic_cast<CTavoDoc*>(f.app.pGameTemplate->GetDocuments().front().get());
+    EXPECT_EQ(GgfText(*doc), GgfText(kFirst));
+    EXPECT_EQ(EncodeFileName(doc->GetPathName()), latin1);
+    EXPECT_EQ(doc->GetTitle(), QString::fromUtf8("caf\xef\xbf\xbd.ggf"));
+
+    // Save does not write the game under another name: it asks for one.
+    f.app.fileAnswers = {QString()};
+    doc->SetModifiedFlag();
+    f.Frame()->RouteCommand(ID_FILE_SAVE);
+    EXPECT_TRUE(f.app.fileAnswers.empty());
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files).size(), entries);
 }
 
 TEST(GameFiles, EveryRealGameSavesAndOpensToTheSameText)
