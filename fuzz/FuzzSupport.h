@@ -2,6 +2,7 @@
 // log stream, and the test of a board's border and squares.
 #pragma once
 
+#include <cstddef>
 #include <iostream>
 #include <sstream>
 
@@ -13,13 +14,21 @@ inline void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-// A move on an occupied square prints the board; keeps the fuzzer's output quiet.
-inline void QuietClog() {
+inline std::ostringstream& ClogSink() {
     static std::ostringstream sink;
-    static std::streambuf* quiet = std::clog.rdbuf(sink.rdbuf());
-    (void)quiet;
-    sink.str("");
+    return sink;
 }
+
+// A move on an occupied square prints the board; keeps the fuzzer's output quiet, and
+// empties what the last input wrote.
+inline void QuietClog() {
+    static std::streambuf* quiet = std::clog.rdbuf(ClogSink().rdbuf());
+    (void)quiet;
+    ClogSink().str("");
+}
+
+// The bytes written to std::clog since the last QuietClog.
+inline std::size_t ClogWritten() { return ClogSink().str().size(); }
 
 // A cleared board, or one of its full length with the border intact and only the four
 // square characters.

@@ -1,6 +1,7 @@
 // Feeds any text to the GGF game and board readers and to the logbook and IOS readers.
 // Every record read must hold valid boards, and its GGF text must settle: reading and
-// writing the written text again gives the same text.
+// writing the written text again gives the same text. What the board shows on std::clog
+// for moves on occupied squares stays small whatever the text holds.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -13,6 +14,12 @@ namespace {
 
 using fuzz::Check;
 using fuzz::CheckBoard;
+
+// Each text read and each replay of a move list shows the board at most once. An input
+// makes 28 of them: six for each of up to four GGF games (the reading and a position of
+// the game, of its rewritten text and of that rewritten again), two each for the
+// logbook and IOS readings. A picture of the largest board, 14x14, takes 542 bytes.
+constexpr std::size_t kMostClog = 64 * 1024;
 
 void CheckGame(const COsGame& game) {
     CheckBoard(game.posStart.board);
@@ -62,5 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream ios(text);
     game.ReadIOS(ios);
     CheckGame(game);
+
+    Check(fuzz::ClogWritten() <= kMostClog);
     return 0;
 }

@@ -68,10 +68,14 @@ template <class TBoard, class TMove>
 class CGGPosition {
 public:
     void Clear();
-    // Charges the mover's clock with the entry's time, then plays its move.
-    void Update(const CGGMoveListItem<TMove>& item);
+    // Charges the mover's clock with the entry's time, then plays its move: whether the
+    // move fell on an occupied square, which the board shows on std::clog when report is
+    // set.
+    bool Update(const CGGMoveListItem<TMove>& item, bool report = true);
     // The same, for a game's next move: whether the game is over on the board after it.
-    bool Play(const CGGMoveListItem<TMove>& item);
+    bool Play(const CGGMoveListItem<TMove>& item, bool report = true);
+    // Updates with the first n moves. A move list out of step with its board may hold any
+    // number of moves on occupied squares: only the first of them shows the board.
     void Replay(const CGGMoveList<TMove>& moves, std::size_t n);
     // Charges the side not to move with its komi move's time.
     void ChargeKomiTime(const CGGMoveListItem<TMove> komiMoves[2]);
@@ -79,6 +83,15 @@ public:
     TBoard board;
     CGGClock clocks[2];
 };
+
+// Whether a komi read from a game text is the mean of the komi bids read with it. The
+// text gives each bid two decimals, so that each may be off by up to 0.005 from the bid
+// the komi was made of, and the komi six significant digits, so that it may be off by
+// 5e-6 of itself; a little more room is left for the binary fractions of the numbers.
+inline bool KomiIsMeanOfBids(double komi, double bid0, double bid1) {
+    const double room = 0.01 + 1e-5 * std::fabs(komi) + 1e-9 * (1 + std::fabs(bid0) + std::fabs(bid1));
+    return std::fabs(2 * komi - bid0 - bid1) <= room;
+}
 
 // The record of one game. Players, clocks and komi moves are indexed 0 white, 1 black.
 // The current position is always the start position with every move applied; the
@@ -95,8 +108,9 @@ public:
 
     void Clear();
     // Plays a move at the end of the game; no legality test. A move that ends the game
-    // on the board sets the result.
-    void Play(const Item& item);
+    // on the board sets the result. A move on an occupied square shows the board on
+    // std::clog when report is set.
+    void Play(const Item& item, bool report = true);
     // The position after the first n moves, recomputed from the start position.
     Position GetPosition(std::size_t n) const;
     void UpdatePosition() {
@@ -137,7 +151,7 @@ private:
 
 template <class TMove>
 void CGGMoveListItem<TMove>::Read(std::istream& is) {
-    textinput::ThroughCursor(is, [this](auto& in) { ReadFrom(in); });
+    textinput::ThroughCursor(is, [this](auto& in) { this->ReadFrom(in); });
 }
 
 template <class TMove>
@@ -195,21 +209,22 @@ void CGGPosition<TBoard, TMove>::Clear() {
 }
 
 template <class TBoard, class TMove>
-void CGGPosition<TBoard, TMove>::Update(const CGGMoveListItem<TMove>& item) {
+bool CGGPosition<TBoard, TMove>::Update(const CGGMoveListItem<TMove>& item, bool report) {
     clocks[board.fBlackMove ? 1 : 0].Elapse(item.time, true);
-    board.Update(item.move);
+    return board.Update(item.move, report);
 }
 
 template <class TBoard, class TMove>
-bool CGGPosition<TBoard, TMove>::Play(const CGGMoveListItem<TMove>& item) {
+bool CGGPosition<TBoard, TMove>::Play(const CGGMoveListItem<TMove>& item, bool report) {
     clocks[board.fBlackMove ? 1 : 0].Elapse(item.time, true);
-    return board.Play(item.move);
+    return board.Play(item.move, report);
 }
 
 template <class TBoard, class TMove>
 void CGGPosition<TBoard, TMove>::Replay(const CGGMoveList<TMove>& moves, std::size_t n) {
     n = std::min(n, moves.size());
-    for (std::size_t i = 0; i < n; i++) Update(moves[i]);
+    bool reported = false;
+    for (std::size_t i = 0; i < n; i++) reported = Update(moves[i], !reported) || reported;
 }
 
 template <class TBoard, class TMove>
@@ -236,8 +251,8 @@ void CGGGame<TBoard, TMove, TMatchType>::Clear() {
 }
 
 template <class TBoard, class TMove, class TMatchType>
-void CGGGame<TBoard, TMove, TMatchType>::Play(const Item& item) {
-    const bool over = posCurrent.Play(item);
+void CGGGame<TBoard, TMove, TMatchType>::Play(const Item& item, bool report) {
+    const bool over = posCurrent.Play(item, report);
     moves.push_back(item);
     if (over) result.Set(posCurrent.board.Result(matchType.fAnti), CGGResult::kOverOnBoard);
 }
@@ -318,7 +333,7 @@ void CGGGame<TBoard, TMove, TMatchType>::WriteGGF(std::ostream& os) const {
 
 template <class TBoard, class TMove, class TMatchType>
 void CGGGame<TBoard, TMove, TMatchType>::ReadGGF(std::istream& is) {
-    textinput::ThroughCursor(is, [this](auto& in) { ReadGGFFrom(in); });
+    textinput::ThroughCursor(is, [this](auto& in) { this->ReadGGFFrom(in); });
 }
 
 template <class TBoard, class TMove, class TMatchType>
@@ -384,7 +399,7 @@ void CGGGame<TBoard, TMove, TMatchType>::ReadGGFFrom(In& is) {
             KIT_ASSERT(value == "Reversi" || value == "Othello");
         }
     }
-    KIT_ASSERT(!fKomiRead || std::fabs(2 * komi - komiMoves[0].eval - komiMoves[1].eval) < 0.0001);
+    KIT_ASSERT(!fKomiRead || KomiIsMeanOfBids(komi, komiMoves[0].eval, komiMoves[1].eval));
     (void)fKomiRead;
     if (is.good()) {
         is.get();  // the ';' that stopped the loop
@@ -506,7 +521,7 @@ void CGGMatch<TMatchType>::ReadDeltaFrom(In& is) {
 
 template <class TMatchType>
 void CGGMatch<TMatchType>::ReadDelta(std::istream& is) {
-    textinput::ThroughCursor(is, [this](auto& in) { ReadDeltaFrom(in); });
+    textinput::ThroughCursor(is, [this](auto& in) { this->ReadDeltaFrom(in); });
 }
 
 template <class TMatchType>

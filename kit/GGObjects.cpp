@@ -21,7 +21,7 @@ double DurationFrom(In& is) {
     int parts[4];
     int n = 0;
     while (n < 4) {
-        int value;
+        int value = 0;
         if (!ReadInt(is, value)) break;
         parts[n++] = value;
         const int c = Peek(is);

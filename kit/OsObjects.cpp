@@ -531,9 +531,13 @@ void COsBoard::PlaceAndFlip(int row, int col) {
     }
 }
 
-bool COsBoard::Play(const COsMove& mv) {
+bool COsBoard::IsOccupied(const COsMove& mv) const {
+    return !mv.fPass && IsOnBoard(mv.row, mv.col) && squares[Index(mv.row, mv.col)] != kEmpty;
+}
+
+bool COsBoard::Play(const COsMove& mv, bool report) {
     if (!FitsBits(bt) || mv.fPass || !IsOnBoard(mv.row, mv.col) || squares[Index(mv.row, mv.col)] != kEmpty) {
-        Update(mv);
+        Update(mv, report);
         return GameOver();
     }
     // The masks serve the move and then the test for the end.
@@ -542,10 +546,11 @@ bool COsBoard::Play(const COsMove& mv) {
     return Ended(kept, fBlackMove);
 }
 
-void COsBoard::Update(const COsMove& mv) {
+bool COsBoard::Update(const COsMove& mv, bool report) {
     // A square off the board places nothing: the position stays valid and the move
     // still takes its turn, like a move on an occupied square.
     KIT_ASSERT(mv.fPass || IsOnBoard(mv.row, mv.col));
+    bool occupied = false;
     if (!mv.fPass && IsOnBoard(mv.row, mv.col)) {
         const int start = Index(mv.row, mv.col);
         if (squares[start] == kEmpty) {
@@ -566,10 +571,12 @@ void COsBoard::Update(const COsMove& mv) {
         } else {
             // An occupied square: a move list out of step with its board. Shown for
             // whoever runs the program from a terminal; nothing is placed.
-            Write(std::clog);
+            occupied = true;
+            if (report) Write(std::clog);
         }
     }
     fBlackMove = !fBlackMove;
+    return occupied;
 }
 
 int COsBoard::CountDirection(int row, int col, int dRow, int dCol, char mover, char opponent) const {
@@ -755,8 +762,10 @@ void COsGame::StartStandard() {
     posCurrent = posStart;
 }
 
-void COsGame::PlayWithPass(const COsMove& mv) {
-    Play(Item(mv, 0, 0));
+void COsGame::PlayWithPass(const COsMove& mv, bool& reported) {
+    const bool occupied = posCurrent.board.IsOccupied(mv);
+    Play(Item(mv, 0, 0), !reported);
+    reported = reported || occupied;
     if (posCurrent.board.GameState() == COsBoard::kMustPass) Play(Item(COsMove(), 0, 0));
 }
 
@@ -765,13 +774,14 @@ void COsGame::ReadLogbook(std::istream& is) {
     players[0].login = players[1].login = "logtest";
     place = "logbook";
     char c = '\0';
+    bool reported = false;
     while (is >> c) {
         if (c != '+' && c != '-') break;
         KIT_ASSERT((c == '+') == posCurrent.board.fBlackMove);
         COsMove mv;
         mv.Read(is);
         if (is.fail()) break;
-        PlayWithPass(mv);
+        PlayWithPass(mv, reported);
     }
     KIT_ASSERT(c == ':' || !is);
     // Without a readable disc difference the result stays as the moves made it.
@@ -806,11 +816,12 @@ void COsGame::ReadIOS(std::istream& is) {
     posCurrent = posStart;
 
     int n;
+    bool reported = false;
     while (is >> n && n != 0) {
         KIT_ASSERT((n > 0) == posCurrent.board.fBlackMove);
         COsMove mv;
         mv.SetFromSquareNumber(n);
-        PlayWithPass(mv);
+        PlayWithPass(mv, reported);
     }
     result.score = static_cast<double>(discs[1]) - discs[0];
     if (result.kind != CGGResult::kOverOnBoard) result.kind = kind;

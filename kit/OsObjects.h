@@ -131,10 +131,14 @@ public:
     char SideChar() const { return fBlackMove ? kBlack : kWhite; }
 
     // Plays a move for the side to move. A square outside the board, or one that is not
-    // empty, places and flips nothing; the side to move changes all the same.
-    void Update(const COsMove& mv);
+    // empty, places and flips nothing; the side to move changes all the same. A move on
+    // an occupied square shows the board on std::clog when report is set, and is told by
+    // the result, so that a caller playing many moves can show only the first of them.
+    bool Update(const COsMove& mv, bool report = true);
     // Update, then GameOver: a game's move, whose end of game is tested at once.
-    bool Play(const COsMove& mv);
+    bool Play(const COsMove& mv, bool report = true);
+    // Whether the move is one on a square of the board that is not empty.
+    bool IsOccupied(const COsMove& mv) const;
 
     int CountFlips(int row, int col, bool black) const;
     int FlipDirection(int row, int col, int dRow, int dCol, char mover, char opponent);
@@ -213,7 +217,10 @@ public:
 
 private:
     void StartStandard();
-    void PlayWithPass(const COsMove& mv);
+    // Plays the move, then a pass when the side to move has no move. Of the moves on
+    // occupied squares in one text only the first shows the board: reported tells
+    // whether one has been shown.
+    void PlayWithPass(const COsMove& mv, bool& reported);
 };
 
 std::istream& operator>>(std::istream& is, COsMove& mv);

@@ -2,8 +2,12 @@
 // of order and its handling of bad text.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "OsObjects.h"
 #include "SameGame.h"
@@ -32,6 +36,26 @@ COsGame NewGame(const std::string& matchType, const std::string& moves = "") {
     Item item;
     while (is >> item) game.Play(item);
     return game;
+}
+
+// What the function writes to the standard error stream (where a debug build's
+// assertions report), kept from reaching it.
+template <class F>
+std::string StderrOf(F f) {
+    std::FILE* const file = std::tmpfile();
+    if (!file) return "no temporary file";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(fileno(file), 2);
+    f();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    std::fclose(file);
+    return text;
 }
 
 }  // namespace
@@ -92,6 +116,23 @@ TEST(Ggf, RoundTrips) {
     game.komiMoves[0] = Item(COsMove(), -2, 5.5);
     game.UpdatePosition();
     ExpectSameGame(ReadBack(game), game);
+    // Bids of more than two decimals: KB and KW round them, KM is their mean as it was.
+    // The text reads back without complaint, and from the first rewrite on it is stable.
+    for (const auto& bids : {std::pair<double, double>{0.005, 0.005}, {0.005, 1.234}, {-0.005, -1.235},
+                             {123.456, -0.004}, {12345.678, 9876.543}}) {
+        SCOPED_TRACE(std::to_string(bids.first) + " " + std::to_string(bids.second));
+        game = NewGame("8k", "F5");
+        game.komiMoves[1] = Item(COsMove(), bids.first, 10);
+        game.komiMoves[0] = Item(COsMove(), bids.second, 5);
+        COsGame once, twice;
+        EXPECT_EQ(StderrOf([&] { once = ReadBack(game); }), "");
+        EXPECT_EQ(StderrOf([&] { twice = ReadBack(once); }), "");
+        EXPECT_EQ(Text(twice), Text(once));
+        EXPECT_TRUE(KomiIsMeanOfBids((bids.first + bids.second) / 2, once.komiMoves[0].eval, once.komiMoves[1].eval));
+    }
+    // A komi that is not the bids' mean is still told.
+    EXPECT_FALSE(KomiIsMeanOfBids(3.5, 4, 2));
+    EXPECT_FALSE(KomiIsMeanOfBids(3.015, 4, 2));
     // Without moves they are not written, so a reading gives cleared komi moves.
     game = NewGame("8k");
     game.komiMoves[1] = Item(COsMove(), 3, 10);
@@ -238,4 +279,46 @@ TEST(Ggf, BadText) {
     EXPECT_EQ(game.posCurrent.board.NetCount(), -1);
     EXPECT_EQ(game.posCurrent.board.squares.size(), 100u);
     EXPECT_TRUE(game.posCurrent.board.fBlackMove);
+}
+
+TEST(Ggf, ShowsAMoveListOutOfStepOncePerReplay) {
+    // A 14x14 game that plays A1 again and again: the first move places a disc, every
+    // later one falls on an occupied square and only takes its turn. The board is shown
+    // on std::clog once per replay of the moves, not once per such move.
+    auto pictures = [](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = text.find(" to move\n"); at != std::string::npos; at = text.find(" to move\n", at + 1)) n++;
+        return n;
+    };
+    COsGame start = NewGame("14");
+    std::string ggf = Text(start);
+    ggf.erase(ggf.size() - 3);  // "];)"
+    const size_t kMoves = 5001;
+    for (size_t i = 0; i < kMoves; i++) ggf += i % 2 ? "]W[A1" : "]B[A1";
+    ggf += "];)";
+
+    std::ostringstream shown;
+    std::streambuf* const old = std::clog.rdbuf(shown.rdbuf());
+    const COsGame game = Game(ggf);
+    const size_t afterRead = pictures(shown.str());
+    const COsGame::Position middle = game.GetPosition(kMoves / 2);
+    const size_t afterPosition = pictures(shown.str());
+    // A single move keeps showing the board for itself.
+    COsGame live = game;
+    live.Play(Item(COsMove(0, 0), 0, 0));
+    const size_t afterMove = pictures(shown.str());
+    std::clog.rdbuf(old);
+
+    EXPECT_EQ(afterRead, 1u);
+    EXPECT_EQ(afterPosition, 2u);
+    EXPECT_EQ(afterMove, 3u);
+    EXPECT_LE(shown.str().size(), 3 * 600u);
+    ASSERT_EQ(game.moves.size(), kMoves);
+    COsBoard expected = start.posStart.board;
+    expected.Set(0, 0, COsBoard::kBlack);
+    expected.fBlackMove = false;  // an odd number of moves
+    EXPECT_EQ(Text(game.posCurrent.board), Text(expected));
+    expected.fBlackMove = true;
+    EXPECT_EQ(Text(middle.board), Text(expected));
+    EXPECT_EQ(Text(live.posCurrent.board), Text(expected));
 }

@@ -87,6 +87,17 @@ TEST(Logbook, ResultsAndBadText) {
     std::clog.rdbuf(old);
     EXPECT_EQ(game.posCurrent.board.squares.size(), 100u);
     EXPECT_EQ(game.moves.size(), 4u);
+    // However many moves fall on occupied squares, a text shows the board once.
+    std::string again;
+    for (int i = 0; i < 2000; i++) again += i % 2 ? "-A1" : "+A1";
+    std::ostringstream shown;
+    old = std::clog.rdbuf(shown.rdbuf());
+    game = Logbook(again);
+    std::clog.rdbuf(old);
+    EXPECT_EQ(game.moves.size(), 2000u);
+    EXPECT_EQ(game.posCurrent.board.GetSquare(0, 0), '*');
+    EXPECT_NE(shown.str().find("to move"), std::string::npos);
+    EXPECT_EQ(shown.str().find("to move"), shown.str().rfind("to move"));
     game = Logbook("");
     EXPECT_TRUE(game.moves.empty());
     EXPECT_EQ(game.posCurrent.board.NetCount(), 0);
@@ -145,6 +156,17 @@ TEST(Ios, ReadsRecords) {
     game = Ios("99999999999999999999 e b 1 (1 0 0) w 1 (1 0 0) 99 -11 2147483647 -2147483648 45 0");
     std::clog.rdbuf(old);
     EXPECT_EQ(game.posCurrent.board.squares.size(), 100u);
+    // However many moves fall on occupied squares, a record shows the board once.
+    std::string again = "1 e b 1 (1 0 0) w 1 (1 0 0)";
+    for (int i = 0; i < 2000; i++) again += i % 2 ? " -11" : " 11";
+    std::ostringstream shown;
+    old = std::clog.rdbuf(shown.rdbuf());
+    game = Ios(again + " 0");
+    std::clog.rdbuf(old);
+    EXPECT_EQ(game.moves.size(), 2000u);
+    EXPECT_EQ(game.posCurrent.board.GetSquare(0, 0), '*');
+    EXPECT_NE(shown.str().find("to move"), std::string::npos);
+    EXPECT_EQ(shown.str().find("to move"), shown.str().rfind("to move"));
 }
 
 TEST(Ios, SetDate) {
