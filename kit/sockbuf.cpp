@@ -245,12 +245,17 @@ void sockbuf::SetLogMasked(bool masked)
 
 // Keeps the log that is full as the previous one and opens a new, empty one. Both are
 // named in the folder where the first was created, whatever the working directory is now.
+// A log that cannot be renamed (a folder under the previous one's name, a folder that
+// forbids it) is kept and goes on growing, since a new log would empty it; the next try
+// comes after another limit's worth of traffic. A log whose name is gone (removed while
+// it was written) has nothing in the folder to lose, so a new one is opened.
 void sockbuf::StartNewLog()
 {
-    ::close(logFile);
-    ::renameat(logFolder, kLogName, logFolder, kOldLogName);
-    logFile = OpenLog(logFolder);
     logSize = 0;
+    if (::renameat(logFolder, kLogName, logFolder, kOldLogName) != 0 && errno != ENOENT)
+        return;
+    ::close(logFile);
+    logFile = OpenLog(logFolder);
     lastDirection = 0;
 }
 

@@ -93,7 +93,7 @@ private:
     std::mutex logLock;
     int logFolder = -1;   // the working directory when the log was created
     int logFile = -1;     // -1: no log
-    size_t logSize = 0;
+    size_t logSize = 0;   // written since the log was opened or last failed to start over
     size_t logLimit = kLogLimit;
     int lastDirection = 0;   // 0 none yet, 1 receive, 2 send
     bool logMasked = false;

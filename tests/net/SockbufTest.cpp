@@ -223,6 +223,41 @@ TEST(Sockbuf, TrafficLogStartsOverPastItsLimit)
     EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
+TEST(Sockbuf, TrafficLogThatCannotStartOverKeepsGrowing)
+{
+    CScratchDir scratch;
+    // A folder that is not empty under the previous log's name: the log cannot be renamed.
+    std::filesystem::create_directory("recv.txt.1");
+    std::ofstream("recv.txt.1/inside") << "kept";
+    CRawPeer peer;
+    sockbuf buffer;
+    buffer.SetLogLimit(100);
+    ASSERT_EQ(buffer.Connect("127.0.0.1", peer.port), 0);
+    peer.Accept();
+
+    peer.Send(std::string(60, 'a'));
+    EXPECT_EQ(Take(buffer, 60), std::string(60, 'a'));
+    EXPECT_EQ(buffer.sputn("sent\n", 5), 5);
+    EXPECT_EQ(buffer.pubsync(), 0);
+    // This block would pass 100: the log is kept and takes it.
+    peer.Send(std::string(30, 'b'));
+    EXPECT_EQ(Take(buffer, 30), std::string(30, 'b'));
+    const std::string first = "[recv]" + std::string(60, 'a') + "[send]sent\n[recv]" + std::string(30, 'b');
+    EXPECT_EQ(ReadFile("recv.txt"), first);
+    EXPECT_EQ(ReadFile("recv.txt.1/inside"), "kept");
+
+    // Once the way is free, the log starts over only after another 100 bytes.
+    std::filesystem::remove_all("recv.txt.1");
+    peer.Send(std::string(60, 'c'));
+    EXPECT_EQ(Take(buffer, 60), std::string(60, 'c'));
+    EXPECT_EQ(ReadFile("recv.txt"), first + std::string(60, 'c'));
+    EXPECT_FALSE(std::filesystem::exists("recv.txt.1"));
+    peer.Send(std::string(10, 'd'));
+    EXPECT_EQ(Take(buffer, 10), std::string(10, 'd'));
+    EXPECT_EQ(ReadFile("recv.txt.1"), first + std::string(60, 'c'));
+    EXPECT_EQ(ReadFile("recv.txt"), "[recv]" + std::string(10, 'd'));
+}
+
 namespace {
 
 // A resolver that answers only when the test lets it, and one that knows one name.
