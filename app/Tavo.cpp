@@ -80,6 +80,11 @@ CBoardStyle* CBoardStyle::FromName(const std::string& name)
 // ---------------------------------------------------------------------------------
 // Application object
 
+namespace {
+// In the folder where the program was started.
+const char kStartLogName[] = "startlog.txt";
+} // namespace
+
 CTavoApp* TavoApp()
 {
     return dynamic_cast<CTavoApp*>(AfxGetApp());
@@ -87,7 +92,7 @@ CTavoApp* TavoApp()
 
 CTavoApp::CTavoApp() : pBoardStyle(&CBoardStyle::space)
 {
-    pStartLog = OpenLogFile("startlog.txt");
+    pStartLog = OpenLogFile(kStartLogName);
     if (pStartLog) {
         Log("CTavoApp::CTavoApp()\n");
     } else {
@@ -106,6 +111,17 @@ void CTavoApp::Log(const char* text)
 {
     if (pStartLog)
         std::fputs(text, pStartLog);
+}
+
+void CTavoApp::ReportUnasked(const QString& text)
+{
+    // Start-up is over and its log closed: the line goes at its end.
+    std::FILE* log = pStartLog ? pStartLog : OpenLogFile(kStartLogName, true);
+    if (!log)
+        return;
+    std::fprintf(log, "%s\n", text.toUtf8().constData());
+    if (log != pStartLog)
+        std::fclose(log);
 }
 
 BOOL CTavoApp::InitInstance()

@@ -71,6 +71,8 @@ public:
     // being asked to; `cause` is the socket's code of what ended it, 0 when unknown.
     // Nothing is shown once the main window has closed.
     void ShowConnectionLost(int cause);
+    // What nobody could be asked about at the end of a session goes to the start log.
+    void ReportUnasked(const QString& text) override;
     std::string GetModulePath() const { return sModulePath; }
     std::string GetModuleDir() const;
     void UpdateAllDocuments(LPARAM hint);

@@ -210,6 +210,10 @@ BOOL CTavoDoc::SaveModified()
     const int policy = AmIPlaying() ? app->nAutosaveMine : app->nAutosaveOthers;
     if (policy == 0)
         return TRUE;
+    if (!app->CanAskUser()) {
+        SaveUnasked();
+        return TRUE;
+    }
     SetGameTitle(true);
     BOOL saved;
     if (policy == 2) {
@@ -238,6 +242,26 @@ BOOL CTavoDoc::SaveModified()
         SetGameTitle(false);
     }
     return saved;
+}
+
+void CTavoDoc::SaveUnasked()
+{
+    // The session ends and nobody can be asked: a game that would be saved, or asked
+    // about, goes into the autosave folder; without one, the log says it was not saved
+    // (as does a save that fails).
+    CTavoApp* app = TavoApp();
+    if (app->fnAutosave.empty()) {
+        app->ReportUnasked(QStringLiteral("The game \"%1\" was not saved: no folder is set for autosaving.")
+                               .arg(GetTitle()));
+        return;
+    }
+    SetGameTitle(true);
+    const QString oldPath = GetPathName();
+    const QString path = FreeAutosavePath(ToQ(app->fnAutosave));
+    SetPathName(path, FALSE);
+    if (!DoSave(path, FALSE))
+        SetPathName(oldPath, FALSE);
+    SetGameTitle(false);
 }
 
 QString CTavoDoc::FreeAutosavePath(const QString& folder) const

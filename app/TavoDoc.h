@@ -64,6 +64,8 @@ private:
     // Undo, Break, Resign and Abort: only while the user plays the game and it goes on.
     bool CanSendGameCommand() const;
     void GameCommand(const char* command);
+    // Saves into the autosave folder at the end of a session that nobody can answer.
+    void SaveUnasked();
     // Where an autosave into the folder may write without replacing another game.
     QString FreeAutosavePath(const QString& folder) const;
 };

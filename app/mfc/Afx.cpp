@@ -215,6 +215,21 @@ int ShowBox(const QString& text, UINT type, UINT helpId)
 
 int AfxMessageBox(const QString& text, UINT type, UINT helpId)
 {
+    // Nobody to ask (the session is ending): the text is reported instead, and the
+    // answer is the one that changes nothing.
+    CWinApp* app = AfxGetApp();
+    if (app && !app->CanAskUser()) {
+        app->ReportUnasked(text);
+        switch (type & 0x0F) {
+        case MB_YESNOCANCEL:
+        case MB_OKCANCEL:
+            return IDCANCEL;
+        case MB_YESNO:
+            return IDNO;
+        default:
+            return IDOK;
+        }
+    }
     return ShowBox(BoxText(text), type, helpId);
 }
 

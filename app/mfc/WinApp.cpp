@@ -17,9 +17,15 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -72,7 +78,72 @@ private:
     bool m_inIdle = false;
 };
 
+// The self-pipe by which a signal to end reaches the window thread.
+int endSignalPipe[2] = {-1, -1};
+
+void OnEndSignal(int signal)
+{
+    const int saved = errno;
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t n = ::write(endSignalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
 } // namespace
+
+// While the event loop runs: the signals that end the session, and the session manager's
+// request to save, reach the application. Afterwards the signals do what they did before.
+class CSessionEndWatch : public QObject {
+public:
+    explicit CSessionEndWatch(CWinApp* app) : m_app(app)
+    {
+        if (endSignalPipe[0] < 0 && ::pipe2(endSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            endSignalPipe[0] = endSignalPipe[1] = -1;
+        if (endSignalPipe[0] >= 0) {
+            m_notifier = std::make_unique<QSocketNotifier>(endSignalPipe[0], QSocketNotifier::Read);
+            connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { OnSignal(); });
+            struct sigaction action {};
+            action.sa_handler = OnEndSignal;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+            for (size_t i = 0; i < std::size(kEndSignals); ++i)
+                ::sigaction(kEndSignals[i], &action, &m_previous[i]);
+        }
+        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+                const bool canAsk = manager.allowsInteraction();
+                const BOOL ok = m_app->OnQueryEndSession(canAsk);
+                if (canAsk)
+                    manager.release();
+                if (!ok)
+                    manager.cancel();
+            }, Qt::DirectConnection);
+    }
+    ~CSessionEndWatch() override
+    {
+        if (m_notifier)
+            for (size_t i = 0; i < std::size(kEndSignals); ++i)
+                ::sigaction(kEndSignals[i], &m_previous[i], nullptr);
+    }
+
+private:
+    void OnSignal()
+    {
+        char bytes[16];
+        while (::read(endSignalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        // From here nobody is asked anything: questions open now end unanswered, and
+        // the event loop with them.
+        m_app->m_bEndingSession = true;
+        QCoreApplication::quit();
+    }
+
+    CWinApp* m_app;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    struct sigaction m_previous[std::size(kEndSignals)] {};
+};
 
 CWinApp* AfxGetApp()
 {
@@ -324,13 +395,45 @@ int CWinApp::Run()
         ExitInstance();
         return m_nExitCode;
     }
+    return RunMessageLoop();
+}
+
+int CWinApp::RunMessageLoop()
+{
     // The program ends when its main window goes, whatever other windows are open.
     if (m_pMainWnd)
         QObject::connect(m_pMainWnd, &QObject::destroyed, QCoreApplication::instance(), &QCoreApplication::quit);
-    QApplication::exec();
+    {
+        CSessionEndWatch watch(this);
+        QApplication::exec();
+    }
+    // The loop ended with the main window still there: the session ends, not by Exit.
+    if (m_pMainWnd)
+        EndSession();
     delete m_pMainWnd; // when it has not gone yet; its destructor clears the pointer
     m_pMainWnd = nullptr;
     return ExitInstance();
+}
+
+void CWinApp::EndSession()
+{
+    m_bEndingSession = true;
+    SaveAllModified();
+    CloseAllDocuments();
+}
+
+BOOL CWinApp::OnQueryEndSession(bool canAsk)
+{
+    const bool ending = m_bEndingSession;
+    m_bEndingSession = ending || !canAsk;
+    const BOOL saved = SaveAllModified();
+    m_bEndingSession = ending;
+    if (!saved)
+        return FALSE;
+    for (const auto& docTemplate : m_templates)
+        for (const auto& document : docTemplate->GetDocuments())
+            document->SetModifiedFlag(FALSE);
+    return TRUE;
 }
 
 void CWinApp::SetRegistryKey(const QString& company)

@@ -104,8 +104,22 @@ public:
     // loop only, while there is a main window.
     virtual BOOL OnIdle(long count);
     virtual void WinHelp(DWORD data, UINT command);
-    // InitInstance, the event loop until the main window goes, then ExitInstance.
+    // InitInstance, then RunMessageLoop.
     int Run();
+    // The event loop until the main window goes, then ExitInstance. The loop also ends
+    // when the session ends: on SIGTERM, SIGHUP or SIGINT, or at the desktop's logout;
+    // then the documents are saved as far as can be done without asking and closed, and
+    // the program ends as after Exit.
+    int RunMessageLoop();
+    // Whether the user may be asked anything: not while the session ends without them.
+    bool CanAskUser() const { return !m_bEndingSession; }
+    // The desktop's session manager asks to save before the session ends: the documents
+    // ask as Exit asks, or are saved as far as can be done without asking when no
+    // questions are allowed. FALSE when the user cancelled. What was answered for (saved,
+    // declined, or reported) is not saved again when the session then ends.
+    BOOL OnQueryEndSession(bool canAsk);
+    // A message that was not shown because nobody can be asked: nothing by default.
+    virtual void ReportUnasked(const QString& text) { (void)text; }
 
     // Profile: the section and entry names are the profile's own; a missing value
     // gives the default. Writes reach the disk at once, readable by the owner only, and
@@ -174,8 +188,12 @@ public:
     int m_nExitCode = 1;
 
 private:
+    friend class CSessionEndWatch;
     BOOL WriteProfileValue(const QString& section, const QString& entry, const QVariant& value);
+    // Saves what can be saved without asking and closes the documents.
+    void EndSession();
 
+    bool m_bEndingSession = false;
     std::unique_ptr<QObject> m_pIdleWatch;
     std::unique_ptr<QSettings> m_profile;
     std::unique_ptr<QPrinter> m_printer;

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <csignal>
 #include <thread>
 
 #include "StandinServer.h"
@@ -459,46 +460,54 @@ TEST(Connect, AReaderThatCannotStartGivesTheConnectionUp)
     }
 }
 
-TEST(Connect, ExitLogsOut)
+TEST(Connect, ExitOrTheEndOfTheSessionLogsOut)
 {
-    Connection c;
-    {
-        QSettings profile = TestProfile();
-        profile.setValue(QStringLiteral("GGS/server"), QStringLiteral("127.0.0.1"));
-        profile.setValue(QStringLiteral("GGS/login"), QStringLiteral("alice"));
-        profile.setValue(QStringLiteral("GGS/password"), QStringLiteral("secret"));
-    }
-    // The program's whole run: connect from the menu, then File Exit.
-    ModalDriver driver;
-    driver.OnDialog([](CDialog* d) { ClickButton(d, IDOK); });
-    bool loggedIn = false;
-    QTimer::singleShot(0, [&] {
-        CMainFrame* frame = Frame(c.app);
-        frame->UpdateCommandUI();
-        frame->GetCommandAction(ID_GGS_CONNECT)->trigger();
-        loggedIn = c.app.pStream && c.app.pStream->IsLoggedIn();
-        frame->UpdateCommandUI();
-        frame->GetCommandAction(ID_APP_EXIT)->trigger();
-    });
-    // Should the run not end with its main window, it is ended here.
-    QObject guard;
-    bool runEnded = true;
-    QTimer::singleShot(Scaled(milliseconds(20000)), &guard, [&runEnded] {
-        runEnded = false;
-        QCoreApplication::quit();
-    });
-    EXPECT_EQ(c.app.Run(), 0);
-    EXPECT_TRUE(runEnded);
-    EXPECT_TRUE(loggedIn);
-    EXPECT_EQ(c.app.GetMainWnd(), nullptr);
-    EXPECT_TRUE(c.server.WaitForClientText("quit\n", Scaled(milliseconds(5000))));
-    EXPECT_TRUE(TestProfile().contains(QStringLiteral("Display/theme"))); // the settings were saved
+    // Exit from the menu, or a signal that ends the session (a logout, a closed terminal,
+    // Ctrl+C): the same way out.
+    for (const int signal : {0, SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        Connection c;
+        {
+            QSettings profile = TestProfile();
+            profile.setValue(QStringLiteral("GGS/server"), QStringLiteral("127.0.0.1"));
+            profile.setValue(QStringLiteral("GGS/login"), QStringLiteral("alice"));
+            profile.setValue(QStringLiteral("GGS/password"), QStringLiteral("secret"));
+        }
+        // The program's whole run: connect from the menu, then File Exit or the signal.
+        ModalDriver driver;
+        driver.OnDialog([](CDialog* d) { ClickButton(d, IDOK); });
+        bool loggedIn = false;
+        QTimer::singleShot(0, [&] {
+            CMainFrame* frame = Frame(c.app);
+            frame->UpdateCommandUI();
+            frame->GetCommandAction(ID_GGS_CONNECT)->trigger();
+            loggedIn = c.app.pStream && c.app.pStream->IsLoggedIn();
+            frame->UpdateCommandUI();
+            if (signal != 0)
+                std::raise(signal);
+            else
+                frame->GetCommandAction(ID_APP_EXIT)->trigger();
+        });
+        // Should the run not end by itself, it is ended here.
+        QObject guard;
+        bool runEnded = true;
+        QTimer::singleShot(Scaled(milliseconds(20000)), &guard, [&runEnded] {
+            runEnded = false;
+            QCoreApplication::quit();
+        });
+        EXPECT_EQ(c.app.Run(), 0);
+        EXPECT_TRUE(runEnded);
+        EXPECT_TRUE(loggedIn);
+        EXPECT_EQ(c.app.GetMainWnd(), nullptr);
+        EXPECT_TRUE(c.server.WaitForClientText("quit\n", Scaled(milliseconds(5000))));
+        EXPECT_TRUE(TestProfile().contains(QStringLiteral("Display/theme"))); // the settings were saved
 
-    // What the server sends now is dropped, its end too: the stream would live to the
-    // end of the process. Let it go here.
-    ASSERT_NE(c.app.pStream, nullptr);
-    c.app.ReleaseStream(c.app.pStream);
-    EXPECT_TRUE(c.WaitUntilDeleted());
+        // What the server sends now is dropped, its end too: the stream would live to the
+        // end of the process. Let it go here.
+        ASSERT_NE(c.app.pStream, nullptr);
+        c.app.ReleaseStream(c.app.pStream);
+        EXPECT_TRUE(c.WaitUntilDeleted());
+    }
 }
 
 TEST(HandOff, BellsBeepOnTheWindowThreadAndAFloodOfThemOnce)

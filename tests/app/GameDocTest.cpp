@@ -11,6 +11,9 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -721,4 +724,83 @@ TEST(GameDocument, AutosaveNeverReplacesAnotherGame)
     EXPECT_EQ(ReadFile(folder + title + QStringLiteral(" (3).ggf")), GgfText(MakeGame("alice", "bob", {"C4"})));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
     EXPECT_EQ(w.app.fnAutosave, ToStd(folder));
+}
+
+TEST(GameDocument, TheSessionsEndSavesWhatItCanWithoutAsking)
+{
+    // Ended by a signal: every game is saved as its autosave setting would save it, a
+    // game that Exit would ask about goes into the autosave folder too, "break" and
+    // "watch -" go out, and the settings are saved; nothing asks anything (a window that
+    // asked would fail the test). Without an autosave folder the start log says which
+    // games were not saved.
+    const QString folder = TestHome() + QStringLiteral("/session-end/");
+    const QString own = QStringLiteral("alice_vs_bob__2026_12_09_07_39_55_GMT.ggf");
+    const QString watched = QStringLiteral("carol_vs_dave__2026_12_09_07_39_55_GMT.ggf");
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, 0}) {
+        SCOPED_TRACE(signal);
+        const bool withFolder = signal != 0;
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        GameWindows w;
+        w.app.nAutosaveMine = 2;
+        w.app.nAutosaveOthers = 1;
+        w.app.fnAutosave = withFolder ? ToStd(folder) : std::string();
+        w.app.fShowEvals = false;
+        w.Join("1", MakeGame("alice", "bob"));
+        w.Update("1", "F5//1.00");
+        w.Join("2", MakeGame("carol", "dave"));
+        w.Update("2", "F5//1.00");
+        w.Sent();
+        QTimer::singleShot(0, [signal, withFolder] { std::raise(withFolder ? signal : SIGTERM); });
+        EXPECT_EQ(w.app.RunMessageLoop(), 0);
+        EXPECT_EQ(w.app.GetMainWnd(), nullptr);
+        EXPECT_EQ(w.Sent(), "t /os break 1\nt /os watch - 2\n");
+        EXPECT_EQ(TestProfile().value(QStringLiteral("Display/fShowEvals")).toInt(), 0);
+        const std::string log = ReadFile(TestHome() + QStringLiteral("/startlog.txt"));
+        if (withFolder) {
+            EXPECT_EQ(ReadFile(folder + own), GgfText(MakeGame("alice", "bob", {"F5"})));
+            EXPECT_EQ(ReadFile(folder + watched), GgfText(MakeGame("carol", "dave", {"F5"})));
+            EXPECT_EQ(log.find("not saved"), std::string::npos) << log;
+        } else {
+            EXPECT_TRUE(QDir(folder).isEmpty());
+            EXPECT_NE(log.find("The game \"alice vs bob  2026.12.09 07:39:55 GMT\" was not saved"), std::string::npos)
+                << log;
+            EXPECT_NE(log.find("The game \"carol vs dave  2026.12.09 07:39:55 GMT\" was not saved"), std::string::npos)
+                << log;
+        }
+    }
+}
+
+TEST(GameDocument, TheSessionManagerAsksAsExitAsks)
+{
+    GameWindows w;
+    const QString folder = TestHome() + QStringLiteral("/session-manager/");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    w.app.nAutosaveOthers = 1;
+    w.app.fnAutosave = ToStd(folder);
+    CTavoDoc* doc = w.Join("2", MakeGame("carol", "dave"));
+    w.Update("2", "F5//1.00");
+    // Cancelled: the logout is refused and the game keeps its changes.
+    {
+        ModalDriver driver;
+        driver.OnMessageBox([](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); });
+        EXPECT_FALSE(w.app.OnQueryEndSession(true));
+        EXPECT_TRUE(driver.Done());
+    }
+    EXPECT_TRUE(doc->IsModified());
+    // Not saved, as the user said: nothing is saved at the session's end either.
+    {
+        ModalDriver driver;
+        driver.OnMessageBox([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+        EXPECT_TRUE(w.app.OnQueryEndSession(true));
+        EXPECT_TRUE(driver.Done());
+    }
+    EXPECT_FALSE(doc->IsModified());
+    // Changed since, with no questions allowed: saved into the autosave folder.
+    w.Update("2", "D6//1.00");
+    EXPECT_TRUE(w.app.OnQueryEndSession(false));
+    EXPECT_EQ(ReadFile(folder + QStringLiteral("carol_vs_dave__2026_12_09_07_39_55_GMT.ggf")),
+              GgfText(MakeGame("carol", "dave", {"F5", "D6"})));
+    EXPECT_TRUE(w.app.CanAskUser());
 }
