@@ -15,10 +15,10 @@ namespace {
 using fuzz::Check;
 using fuzz::CheckBoard;
 
-// Each text read and each replay of a move list shows the board at most once. An input
-// makes 28 of them: six for each of up to four GGF games (the reading and a position of
-// the game, of its rewritten text and of that rewritten again), two each for the
-// logbook and IOS readings. A picture of the largest board, 14x14, takes 542 bytes.
+// Each text read shows the board at most once (a position of a game read shows nothing).
+// An input makes at most 14 readings that play moves: three for each of up to four GGF
+// games (the game, its rewritten text and that rewritten again), and the logbook and IOS
+// readings. A picture of the largest board, 14x14, takes 542 bytes.
 constexpr std::size_t kMostClog = 64 * 1024;
 
 void CheckGame(const COsGame& game) {

@@ -75,8 +75,9 @@ public:
     // The same, for a game's next move: whether the game is over on the board after it.
     bool Play(const CGGMoveListItem<TMove>& item, bool report = true);
     // Updates with the first n moves. A move list out of step with its board may hold any
-    // number of moves on occupied squares: only the first of them shows the board.
-    void Replay(const CGGMoveList<TMove>& moves, std::size_t n);
+    // number of moves on occupied squares: only the first of them shows the board, and
+    // none does without report.
+    void Replay(const CGGMoveList<TMove>& moves, std::size_t n, bool report = true);
     // Charges the side not to move with its komi move's time.
     void ChargeKomiTime(const CGGMoveListItem<TMove> komiMoves[2]);
 
@@ -111,7 +112,8 @@ public:
     // on the board sets the result. A move on an occupied square shows the board on
     // std::clog when report is set.
     void Play(const Item& item, bool report = true);
-    // The position after the first n moves, recomputed from the start position.
+    // The position after the first n moves, recomputed from the start position. The
+    // moves were shown on std::clog, if at all, when the game was read: not again here.
     Position GetPosition(std::size_t n) const;
     void UpdatePosition() {
         posCurrent = posStart;   // the room of its squares serves again
@@ -144,7 +146,7 @@ private:
     template <class In>
     void ReadGGFFrom(In& in);
     // Plays the first n moves, and the komi moves' time, on the start position pos.
-    void PlayMoves(Position& pos, std::size_t n) const;
+    void PlayMoves(Position& pos, std::size_t n, bool report = true) const;
 };
 
 // ---------------------------------------------------------------- CGGMoveListItem
@@ -221,9 +223,9 @@ bool CGGPosition<TBoard, TMove>::Play(const CGGMoveListItem<TMove>& item, bool r
 }
 
 template <class TBoard, class TMove>
-void CGGPosition<TBoard, TMove>::Replay(const CGGMoveList<TMove>& moves, std::size_t n) {
+void CGGPosition<TBoard, TMove>::Replay(const CGGMoveList<TMove>& moves, std::size_t n, bool report) {
     n = std::min(n, moves.size());
-    bool reported = false;
+    bool reported = !report;
     for (std::size_t i = 0; i < n; i++) reported = Update(moves[i], !reported) || reported;
 }
 
@@ -261,15 +263,15 @@ template <class TBoard, class TMove, class TMatchType>
 typename CGGGame<TBoard, TMove, TMatchType>::Position CGGGame<TBoard, TMove, TMatchType>::GetPosition(
     std::size_t n) const {
     Position pos = posStart;
-    PlayMoves(pos, n);
+    PlayMoves(pos, n, false);
     return pos;
 }
 
 template <class TBoard, class TMove, class TMatchType>
-void CGGGame<TBoard, TMove, TMatchType>::PlayMoves(Position& pos, std::size_t n) const {
+void CGGGame<TBoard, TMove, TMatchType>::PlayMoves(Position& pos, std::size_t n, bool report) const {
     n = std::min(n, moves.size());
     if (matchType.kind == 'k' && n > 0) pos.ChargeKomiTime(komiMoves);
-    pos.Replay(moves, n);
+    pos.Replay(moves, n, report);
 }
 
 template <class TBoard, class TMove, class TMatchType>

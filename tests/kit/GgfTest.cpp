@@ -281,10 +281,11 @@ TEST(Ggf, BadText) {
     EXPECT_TRUE(game.posCurrent.board.fBlackMove);
 }
 
-TEST(Ggf, ShowsAMoveListOutOfStepOncePerReplay) {
+TEST(Ggf, ShowsAMoveListOutOfStepOncePerReading) {
     // A 14x14 game that plays A1 again and again: the first move places a disc, every
     // later one falls on an occupied square and only takes its turn. The board is shown
-    // on std::clog once per replay of the moves, not once per such move.
+    // on std::clog once when the game is read, not once per such move, and not again for
+    // a position of the game.
     auto pictures = [](const std::string& text) {
         size_t n = 0;
         for (size_t at = text.find(" to move\n"); at != std::string::npos; at = text.find(" to move\n", at + 1)) n++;
@@ -310,9 +311,9 @@ TEST(Ggf, ShowsAMoveListOutOfStepOncePerReplay) {
     std::clog.rdbuf(old);
 
     EXPECT_EQ(afterRead, 1u);
-    EXPECT_EQ(afterPosition, 2u);
-    EXPECT_EQ(afterMove, 3u);
-    EXPECT_LE(shown.str().size(), 3 * 600u);
+    EXPECT_EQ(afterPosition, 1u);
+    EXPECT_EQ(afterMove, 2u);
+    EXPECT_LE(shown.str().size(), 2 * 600u);
     ASSERT_EQ(game.moves.size(), kMoves);
     COsBoard expected = start.posStart.board;
     expected.Set(0, 0, COsBoard::kBlack);
