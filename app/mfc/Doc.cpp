@@ -131,6 +131,10 @@ BOOL CDocument::DoSave(const QString& path, BOOL replace)
     QString newName = path;
     if (newName.isEmpty()) {
         newName = m_strPathName;
+        // A name the toolkit cannot write to is offered with '_' for each byte that is no
+        // text, so that the new file is not taken for the old one.
+        if (!IsToolkitFileName(newName))
+            newName = DisplayFileName(newName).replace(QChar::ReplacementCharacter, QLatin1Char('_'));
         if (replace && newName.isEmpty()) {
             // The title up to its first character that a file name should not have, with
             // the template's extension.

@@ -243,12 +243,33 @@ void CRecentFileList::Remove(int index)
         m_files.removeAt(index);
 }
 
+namespace {
+
+// The profile keeps text: a name that is no text in UTF-8 is kept as a file URL whose
+// bytes are percent-encoded. Names are absolute paths, so no other entry starts so.
+const QString kFileUrl = QStringLiteral("file://");
+
+QString StoredFileName(const QString& path)
+{
+    return IsToolkitFileName(path) ? path
+                                   : kFileUrl + QString::fromLatin1(EncodeFileName(path).toPercentEncoding("/"));
+}
+
+QString FileNameFromStore(const QString& stored)
+{
+    return stored.startsWith(kFileUrl)
+               ? DecodeFileName(QByteArray::fromPercentEncoding(stored.mid(kFileUrl.size()).toLatin1()))
+               : stored;
+}
+
+} // namespace
+
 void CRecentFileList::ReadList(QSettings& profile)
 {
     m_files.clear();
     profile.beginGroup(QStringLiteral("Recent File List"));
     for (int i = 1; i <= m_nSize; ++i) {
-        const QString file = profile.value(QStringLiteral("File%1").arg(i)).toString();
+        const QString file = FileNameFromStore(profile.value(QStringLiteral("File%1").arg(i)).toString());
         if (!file.isEmpty())
             m_files.append(file);
     }
@@ -261,7 +282,7 @@ void CRecentFileList::WriteList(QSettings& profile) const
     for (int i = 1; i <= m_nSize; ++i) {
         const QString key = QStringLiteral("File%1").arg(i);
         if (i <= m_files.size())
-            profile.setValue(key, m_files[i - 1]);
+            profile.setValue(key, StoredFileName(m_files[i - 1]));
         else
             profile.remove(key);
     }

@@ -303,11 +303,12 @@ TEST(GameFiles, ANameInAnyEncodingOpens)
     EXPECT_EQ(EncodeFileName(doc->GetPathName()), latin1);
     EXPECT_EQ(doc->GetTitle(), QString::fromUtf8("caf\xef\xbf\xbd.ggf"));
 
-    // Save does not write the game under another name: it asks for one.
+    // Save does not write the game under a name that looks the same: it asks for one,
+    // offering a name that is plainly another.
     f.app.fileAnswers = {QString()};
     doc->SetModifiedFlag();
     f.Frame()->RouteCommand(ID_FILE_SAVE);
-    EXPECT_TRUE(f.app.fileAnswers.empty());
+    EXPECT_EQ(f.app.fileOffers, std::vector<QString>{Folder() + QStringLiteral("caf_.ggf")});
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files).size(), entries);
 }
 

@@ -178,6 +178,16 @@ TEST(Platform, RecentFileList)
     read.ReadList(profile);
     EXPECT_EQ(read.Files(), (QStringList{QStringLiteral("e.ggf"), QStringLiteral("d.ggf"), QStringLiteral("b.ggf")}));
     EXPECT_FALSE(profile.contains(QStringLiteral("Recent File List/File4")));
+
+    // A name that is no text (a Latin-1 one) is kept in the profile's file as its bytes.
+    const QString latin1 = DecodeFileName("/games/caf\xe9 100%.ggf");
+    read.Add(latin1);
+    read.WriteList(profile);
+    profile.sync();
+    EXPECT_NE(ReadFile(profile.fileName()).find("File1=file:///games/caf%E9%20100%25.ggf"), std::string::npos);
+    CRecentFileList again(4);
+    again.ReadList(profile);
+    EXPECT_EQ(again.Files().front(), latin1);
 }
 
 TEST(Platform, ShellRegistrationWritesOnlyWhatDiffers)
