@@ -102,6 +102,7 @@ public:
         if (endSignalPipe[0] < 0 && ::pipe2(endSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
             endSignalPipe[0] = endSignalPipe[1] = -1;
         if (endSignalPipe[0] >= 0) {
+            DrainPipe(); // what came after an earlier loop had ended is not for this one
             m_notifier = std::make_unique<QSocketNotifier>(endSignalPipe[0], QSocketNotifier::Read);
             connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { OnSignal(); });
             struct sigaction action {};
@@ -129,11 +130,16 @@ public:
     }
 
 private:
-    void OnSignal()
+    static void DrainPipe()
     {
         char bytes[16];
         while (::read(endSignalPipe[0], bytes, sizeof bytes) > 0) {
         }
+    }
+
+    void OnSignal()
+    {
+        DrainPipe();
         // From here nobody is asked anything: questions open now end unanswered, and
         // the event loop with them.
         m_app->m_bEndingSession = true;
