@@ -220,14 +220,10 @@ BOOL CTavoDoc::SaveModified()
         if (app->fnAutosave.empty()) {
             saved = CDocument::SaveModified();
         } else {
-            const QString oldPath = GetPathName();
-            const QString path = FreeAutosavePath(ToQ(app->fnAutosave));
-            SetPathName(path, FALSE);
-            saved = DoSave(path, FALSE);
+            saved = SaveIntoAutosaveFolder();
             // A folder that can no longer be written to would keep the window from ever
             // closing: the user is asked instead, under the game's own name.
             if (!saved) {
-                SetPathName(oldPath, FALSE);
                 SetGameTitle(true);
                 saved = CDocument::SaveModified();
             }
@@ -256,12 +252,19 @@ void CTavoDoc::SaveUnasked()
         return;
     }
     SetGameTitle(true);
-    const QString oldPath = GetPathName();
-    const QString path = FreeAutosavePath(ToQ(app->fnAutosave));
-    SetPathName(path, FALSE);
-    if (!DoSave(path, FALSE))
-        SetPathName(oldPath, FALSE);
+    SaveIntoAutosaveFolder();
     SetGameTitle(false);
+}
+
+BOOL CTavoDoc::SaveIntoAutosaveFolder()
+{
+    const QString oldPath = GetPathName();
+    const QString path = FreeAutosavePath(ToQ(TavoApp()->fnAutosave));
+    SetPathName(path, FALSE);
+    if (DoSave(path, FALSE))
+        return TRUE;
+    SetPathName(oldPath, FALSE);
+    return FALSE;
 }
 
 QString CTavoDoc::FreeAutosavePath(const QString& folder) const

@@ -66,6 +66,9 @@ private:
     void GameCommand(const char* command);
     // Saves into the autosave folder at the end of a session that nobody can answer.
     void SaveUnasked();
+    // Saves into the autosave folder under the file-form title, which the caller has set;
+    // the document keeps its path when that fails.
+    BOOL SaveIntoAutosaveFolder();
     // Where an autosave into the folder may write without replacing another game.
     QString FreeAutosavePath(const QString& folder) const;
 };
