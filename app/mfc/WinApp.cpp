@@ -660,14 +660,15 @@ BOOL CWinApp::DoPromptFileName(QString& fileName, BOOL openFileDialog, CDocTempl
     dialog.setFileMode(openFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // A name typed without an extension is given the template's; one typed with another
     // keeps it. The dialog asks before replacing a file under the name it ends with.
-    if (!openFileDialog && ext.startsWith(QLatin1Char('.')))
+    const bool addsExtension = !openFileDialog && ext.startsWith(QLatin1Char('.'));
+    if (addsExtension)
         dialog.setDefaultSuffix(ext.mid(1));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return FALSE;
     QString chosen = dialog.selectedFiles().front();
     // A dialog of the desktop's own may not add it: then it is added here, and a file
     // that the dialog did not ask about is not replaced without asking.
-    if (!openFileDialog && ext.startsWith(QLatin1Char('.')) && !QFileInfo(chosen).fileName().contains(QLatin1Char('.'))) {
+    if (addsExtension && !QFileInfo(chosen).fileName().contains(QLatin1Char('.'))) {
         chosen += ext;
         if (QFileInfo::exists(chosen)
             && AfxMessageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?")
