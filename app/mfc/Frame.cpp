@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimerEvent>
 #include <QToolBar>
@@ -433,6 +434,20 @@ void CFrameWnd::DockControlBar(CToolBar* bar)
 CMDIFrameWnd::CMDIFrameWnd() : m_pMdiArea(new QMdiArea(this))
 {
     setCentralWidget(m_pMdiArea);
+    // As on the desktop the program was written for: the window that comes up when the
+    // active one closes is the one that was active before it, and the area's own keys
+    // close the active child (Ctrl+F4, as its close button) and step through the
+    // children (Ctrl+F6 and Ctrl+Shift+F6, beside the area's Ctrl+Tab).
+    m_pMdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    const auto areaKey = [this](QKeySequence key, auto action) {
+        connect(new QShortcut(key, this), &QShortcut::activated, m_pMdiArea, action);
+    };
+    areaKey(QKeySequence(Qt::CTRL | Qt::Key_F4), [this] {
+        if (QMdiSubWindow* child = m_pMdiArea->currentSubWindow())
+            child->close();
+    });
+    areaKey(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { StepChild(1); });
+    areaKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), [this] { StepChild(-1); });
     // The menus follow the current child, which stays current while the program is in
     // the background (the area then announces no active child).
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
@@ -460,6 +475,19 @@ void CMDIFrameWnd::KeepMaximized(QMdiSubWindow* child)
         child->showMaximized();
     m_pLastActive = child;
     m_bLastMaximized = child->isMaximized();
+}
+
+void CMDIFrameWnd::StepChild(int by)
+{
+    // Round the children in the order they were opened, so that either way every one
+    // comes up in turn.
+    QList<QMdiSubWindow*> children = m_pMdiArea->subWindowList(QMdiArea::CreationOrder);
+    children.removeIf([](const QMdiSubWindow* child) { return child->isHidden(); });
+    if (children.isEmpty())
+        return;
+    const qsizetype n = children.size();
+    const qsizetype at = children.indexOf(m_pMdiArea->currentSubWindow());
+    m_pMdiArea->setActiveSubWindow(children[at < 0 ? 0 : ((at + by) % n + n) % n]);
 }
 
 void CMDIFrameWnd::OnChildStateChanged(QMdiSubWindow* child)
@@ -638,6 +666,13 @@ CView* CMDIFrameWnd::GetActiveView() const
 CMDIChildWnd::CMDIChildWnd()
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The area's keys are the main frame's: the system menu only names them, so that
+    // the children do not each claim Ctrl+F4 (which then closes none of them).
+    for (QAction* item : systemMenu()->actions()) {
+        if (item->shortcuts() == QKeySequence::keyBindings(QKeySequence::Close))
+            item->setText(item->text() + QStringLiteral("\tCtrl+F4"));
+        item->setShortcuts({});
+    }
     // The main frame's title names the active child, and the area keeps its state.
     const auto mainFrame = [this] {
         QMdiArea* area = mdiArea();

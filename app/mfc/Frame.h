@@ -201,6 +201,8 @@ private:
     void ListWindows(QMenu* menu);
     // Maximises the child that becomes active after a maximised one has gone.
     void KeepMaximized(QMdiSubWindow* child);
+    // Activates the child after (by 1) or before (by -1) the active one.
+    void StepChild(int by);
     // Makes the child the active one, restoring it when it is minimised.
     void ActivateChild(QMdiSubWindow* child);
     // "Select Window": every child by its title, the chosen one activated.

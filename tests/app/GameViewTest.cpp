@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -642,6 +643,38 @@ TEST(GameView, TheWindowAfterAMaximisedOneIsMaximised)
     ProcessEventsUntil([&] { return gone.isNull(); });
     ASSERT_NE(active(), nullptr);
     EXPECT_FALSE(active()->isMaximized());
+}
+
+TEST(GameView, TheAreasKeysCloseAndStepThroughTheWindows)
+{
+    PaneWindow w;
+    CMDIFrameWnd* frame = Frame(w);
+    QMdiArea* area = frame->MDIArea();
+    for (int i = 0; i < 3; ++i)
+        w.Look(MakeGame("amy", "bob"));
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 3);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame, int(Scaled(std::chrono::milliseconds(5000)).count())));
+
+    // Ctrl+F6 and Ctrl+Shift+F6 go round every window, either way.
+    ASSERT_EQ(area->currentSubWindow(), windows[2]);
+    QTest::keyClick(frame, Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(area->currentSubWindow(), windows[0]);
+    QTest::keyClick(frame, Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(area->currentSubWindow(), windows[1]);
+    QTest::keyClick(frame, Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(frame, Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(area->currentSubWindow(), windows[2]);
+
+    // Ctrl+F4 closes the active window, and the one active before it comes up.
+    area->setActiveSubWindow(windows[1]);
+    area->setActiveSubWindow(windows[2]);
+    const QPointer<QMdiSubWindow> closed(windows[2]);
+    QTest::keyClick(frame, Qt::Key_F4, Qt::ControlModifier);
+    ProcessEventsUntil([&] { return closed.isNull(); });
+    EXPECT_EQ(area->currentSubWindow(), windows[1]);
+    EXPECT_EQ(area->subWindowList().size(), 2);
 }
 
 TEST(PaneTree, ClicksFindTheirPane)
