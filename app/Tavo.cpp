@@ -19,11 +19,15 @@
 #include "mfc/Shell.h"
 #include "res/Icons.h"
 #include "res/Resource.h"
+#include "sockbuf.h"
 
 #include <QPointer>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // ---------------------------------------------------------------------------------
@@ -81,8 +85,26 @@ CBoardStyle* CBoardStyle::FromName(const std::string& name)
 // Application object
 
 namespace {
+
 // In the folder where the program was started.
 const char kStartLogName[] = "startlog.txt";
+
+// The start log, opened as the traffic log is (a plain file of its own, readable by its
+// owner only), as an unbuffered stream; null when it cannot be opened.
+std::FILE* OpenLogFile(const char* path, bool append = false)
+{
+    const int fd = OpenPrivateLog(AT_FDCWD, path, append);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, append ? "a" : "w");
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
+}
+
 } // namespace
 
 CTavoApp* TavoApp()

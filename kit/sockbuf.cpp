@@ -26,24 +26,6 @@ constexpr int kSend = 2;
 const char kLogName[] = "recv.txt";
 const char kOldLogName[] = "recv.txt.1";
 
-// The log holds the connection's traffic, the user's own commands included, so a new one
-// is created readable by its owner only, and an older one loses any wider rights. Only a
-// plain file of its own is reused: a symbolic link, a file with other names (a hard link)
-// or anything else under the log's name is refused, and the session goes unlogged.
-int OpenLog(int folder)
-{
-    const int fd = ::openat(folder, kLogName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || ::fchmod(fd, 0600) != 0 ||
-        ::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 void WriteAll(int fd, const char* bytes, size_t n)
 {
     while (n > 0) {
@@ -136,6 +118,23 @@ bool FindHost(const std::string& host, sockbuf::Clock::time_point deadline, uint
 
 } // namespace
 
+int OpenPrivateLog(int folder, const char* name, bool append)
+{
+    // Not blocking while it opens: a pipe that nobody reads is refused at once instead of
+    // waited on. An older file loses any wider rights.
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : 0);
+    const int fd = ::openat(folder, name, flags, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || ::fchmod(fd, 0600) != 0 ||
+        (!append && ::ftruncate(fd, 0) != 0) || ::fcntl(fd, F_SETFL, append ? O_APPEND : 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void sockbuf::SetHostLookup(HostLookup lookup)
 {
     hostLookup = lookup ? lookup : SystemHostLookup;
@@ -147,7 +146,7 @@ sockbuf::sockbuf()
     setp(putArea, putArea + kAreaSize);
     logFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (logFolder >= 0)
-        logFile = OpenLog(logFolder);
+        logFile = OpenPrivateLog(logFolder, kLogName);
 }
 
 sockbuf::~sockbuf()
@@ -255,7 +254,7 @@ void sockbuf::StartNewLog()
     if (::renameat(logFolder, kLogName, logFolder, kOldLogName) != 0 && errno != ENOENT)
         return;
     ::close(logFile);
-    logFile = OpenLog(logFolder);
+    logFile = OpenPrivateLog(logFolder, kLogName);
     lastDirection = 0;
 }
 

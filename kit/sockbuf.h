@@ -101,3 +101,11 @@ private:
     char putArea[kAreaSize];
     std::atomic<int> error{0};
 };
+
+// Opens a log file in a folder (a descriptor, or AT_FDCWD for the working directory) for
+// writing: created or emptied, or with `append` kept and written at its end. A log holds
+// what the user typed, so a new one is readable by its owner only, and an older one loses
+// any wider rights. Only a plain file of its own is used: a symbolic link, a file with
+// other names (a hard link) or anything else in its place is refused and left as it is.
+// The descriptor, or -1.
+int OpenPrivateLog(int folder, const char* name, bool append = false);

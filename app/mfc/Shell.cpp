@@ -10,8 +10,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -27,27 +25,6 @@ DWORD GetModuleFileName(char* buffer, DWORD size)
     }
     buffer[n] = '\0';
     return DWORD(n);
-}
-
-std::FILE* OpenLogFile(const char* path, bool append)
-{
-    // Not blocking: opening a pipe that nobody reads fails at once instead of waiting.
-    // Emptied only once it is known to be a file of its own.
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0),
-                          0600);
-    if (fd < 0)
-        return nullptr;
-    struct stat info;
-    std::FILE* file = nullptr;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1
-        && (append || ::ftruncate(fd, 0) == 0))
-        file = ::fdopen(fd, append ? "a" : "w");
-    if (!file) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    return file;
 }
 
 namespace {

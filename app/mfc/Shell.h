@@ -6,19 +6,12 @@
 #include "Afx.h"
 
 #include <QString>
-#include <cstdio>
 
 class QImage;
 
 // Copies the program file's full path into `buffer` (at most size - 1 characters,
 // then a terminating NUL) and returns the number of characters copied; 0 on failure.
 DWORD GetModuleFileName(char* buffer, DWORD size);
-
-// Opens a log file for writing, unbuffered: created or emptied, or with `append` kept
-// and written at its end. Only a plain file of its own is used: a symbolic link, a file
-// with other names (a hard link) or anything else in its place is refused and left as
-// it is. A new file is readable by its owner only. Null when it cannot be opened.
-std::FILE* OpenLogFile(const char* path, bool append = false);
 
 // File names as the file system keeps them: bytes. A name in UTF-8 decodes to its
 // text; a byte that is no part of a UTF-8 sequence (a Latin-1 name, say) decodes to the

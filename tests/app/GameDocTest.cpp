@@ -57,6 +57,15 @@ struct GameWindows : ServiceSession<> {
     std::vector<std::unique_ptr<HintRecorder>> recorders;
 };
 
+// An empty folder of the test's home, a path that ends in '/'.
+QString EmptyFolder(const QString& name)
+{
+    const QString folder = TestHome() + QLatin1Char('/') + name + QLatin1Char('/');
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
 } // namespace
 
 TEST(LiveGame, ClockRunsFromTheLastUpdate)
@@ -695,9 +704,7 @@ TEST(GameDocument, SaveOnClose)
 TEST(GameDocument, AutosaveNeverReplacesAnotherGame)
 {
     GameWindows w;
-    const QString folder = TestHome() + QStringLiteral("/same-title/");
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
+    const QString folder = EmptyFolder(QStringLiteral("same-title"));
     w.app.nAutosaveMine = 2;
     w.app.fnAutosave = ToStd(folder);
     const QString title = QStringLiteral("alice_vs_bob__2026_12_09_07_39_55_GMT");
@@ -733,14 +740,12 @@ TEST(GameDocument, TheSessionsEndSavesWhatItCanWithoutAsking)
     // "watch -" go out, and the settings are saved; nothing asks anything (a window that
     // asked would fail the test). Without an autosave folder the start log says which
     // games were not saved.
-    const QString folder = TestHome() + QStringLiteral("/session-end/");
     const QString own = QStringLiteral("alice_vs_bob__2026_12_09_07_39_55_GMT.ggf");
     const QString watched = QStringLiteral("carol_vs_dave__2026_12_09_07_39_55_GMT.ggf");
     for (const int signal : {SIGTERM, SIGHUP, SIGINT, 0}) {
         SCOPED_TRACE(signal);
         const bool withFolder = signal != 0;
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
+        const QString folder = EmptyFolder(QStringLiteral("session-end"));
         GameWindows w;
         w.app.nAutosaveMine = 2;
         w.app.nAutosaveOthers = 1;
@@ -774,9 +779,7 @@ TEST(GameDocument, TheSessionsEndSavesWhatItCanWithoutAsking)
 TEST(GameDocument, TheSessionManagerAsksAsExitAsks)
 {
     GameWindows w;
-    const QString folder = TestHome() + QStringLiteral("/session-manager/");
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
+    const QString folder = EmptyFolder(QStringLiteral("session-manager"));
     w.app.nAutosaveOthers = 1;
     w.app.fnAutosave = ToStd(folder);
     CTavoDoc* doc = w.Join("2", MakeGame("carol", "dave"));

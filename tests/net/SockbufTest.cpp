@@ -24,6 +24,13 @@ std::string Take(sockbuf& buffer, size_t n)
     return bytes;
 }
 
+// The peer sends n bytes of c, and the buffer receives them (logging them as it does).
+void Receive(CRawPeer& peer, sockbuf& buffer, size_t n, char c)
+{
+    peer.Send(std::string(n, c));
+    EXPECT_EQ(Take(buffer, n), std::string(n, c));
+}
+
 } // namespace
 
 TEST(Sockbuf, LogsBothDirectionsWithOneMarkerPerChange)
@@ -201,15 +208,12 @@ TEST(Sockbuf, TrafficLogStartsOverPastItsLimit)
     std::filesystem::create_directory("elsewhere");
     std::filesystem::current_path("elsewhere");
 
-    peer.Send(std::string(60, 'a'));
-    EXPECT_EQ(Take(buffer, 60), std::string(60, 'a'));
+    Receive(peer, buffer, 60, 'a');
     EXPECT_EQ(buffer.sputn("sent\n", 5), 5);
     EXPECT_EQ(buffer.pubsync(), 0);
     // 77 bytes so far: this block would pass 100, so it opens a new log with its marker.
-    peer.Send(std::string(30, 'b'));
-    EXPECT_EQ(Take(buffer, 30), std::string(30, 'b'));
-    peer.Send(std::string(60, 'c'));
-    EXPECT_EQ(Take(buffer, 60), std::string(60, 'c'));
+    Receive(peer, buffer, 30, 'b');
+    Receive(peer, buffer, 60, 'c');
 
     const std::string older = (scratch.path / "recv.txt.1").string();
     const std::string newer = (scratch.path / "recv.txt").string();
@@ -235,25 +239,21 @@ TEST(Sockbuf, TrafficLogThatCannotStartOverKeepsGrowing)
     ASSERT_EQ(buffer.Connect("127.0.0.1", peer.port), 0);
     peer.Accept();
 
-    peer.Send(std::string(60, 'a'));
-    EXPECT_EQ(Take(buffer, 60), std::string(60, 'a'));
+    Receive(peer, buffer, 60, 'a');
     EXPECT_EQ(buffer.sputn("sent\n", 5), 5);
     EXPECT_EQ(buffer.pubsync(), 0);
     // This block would pass 100: the log is kept and takes it.
-    peer.Send(std::string(30, 'b'));
-    EXPECT_EQ(Take(buffer, 30), std::string(30, 'b'));
+    Receive(peer, buffer, 30, 'b');
     const std::string first = "[recv]" + std::string(60, 'a') + "[send]sent\n[recv]" + std::string(30, 'b');
     EXPECT_EQ(ReadFile("recv.txt"), first);
     EXPECT_EQ(ReadFile("recv.txt.1/inside"), "kept");
 
     // Once the way is free, the log starts over only after another 100 bytes.
     std::filesystem::remove_all("recv.txt.1");
-    peer.Send(std::string(60, 'c'));
-    EXPECT_EQ(Take(buffer, 60), std::string(60, 'c'));
+    Receive(peer, buffer, 60, 'c');
     EXPECT_EQ(ReadFile("recv.txt"), first + std::string(60, 'c'));
     EXPECT_FALSE(std::filesystem::exists("recv.txt.1"));
-    peer.Send(std::string(10, 'd'));
-    EXPECT_EQ(Take(buffer, 10), std::string(10, 'd'));
+    Receive(peer, buffer, 10, 'd');
     EXPECT_EQ(ReadFile("recv.txt.1"), first + std::string(60, 'c'));
     EXPECT_EQ(ReadFile("recv.txt"), "[recv]" + std::string(10, 'd'));
 }
