@@ -64,6 +64,7 @@ int ggsstream::Connect(const std::string& host, uint16_t port)
     if (!buffer)
         return kErrOutOfMemory;
     buffer->SetTimeLimit(timeLimit);
+    buffer->SetWakeDescriptor(wakeDescriptor);
     const int code = buffer->Connect(host, port);
     if (code != 0)
         return code;

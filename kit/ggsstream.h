@@ -23,7 +23,7 @@ class CTextInput;
 class ggsstream : public std::iostream {
 public:
     // Error codes; each is also a string-table id of the application. Connect and
-    // Login also pass on the socket buffer's codes (34304 to 34313) unchanged.
+    // Login also pass on the socket buffer's codes (34304 to 34315) unchanged.
     enum : int {
         kErrOutOfMemory = 33024,
         kErrUnknownGGS = 33280,
@@ -104,7 +104,8 @@ public:
     virtual int Disconnect();
     // Runs the login exchange on the calling thread; the server's first line after it
     // ("READY" or the refusal) stays unread for the reader loop. A server that has not
-    // finished the exchange within the time limit ends it with sockbuf::kErrTimedOut.
+    // finished the exchange within the time limit ends it with sockbuf::kErrTimedOut, and
+    // a wake descriptor that becomes readable ends it at once with sockbuf::kErrInterrupted.
     virtual int Login(const std::string& login, const std::string& password);
     // Sends "quit"; the connection stays open until the server closes it.
     virtual int Logout();
@@ -164,6 +165,10 @@ public:
     // The time limit of connecting, of the whole login exchange and of each send; the
     // default suits the application, tests make it short.
     void SetTimeLimit(std::chrono::milliseconds limit) { timeLimit = limit; }
+    // The descriptor whose becoming readable ends the waits of connecting and of the login
+    // exchange at once (sockbuf::SetWakeDescriptor); -1 (the default) for none. Set it
+    // before Connect.
+    void SetWakeDescriptor(int fd) { wakeDescriptor = fd; }
 
 protected:
     // Deletes a service object through its virtual destructor.
@@ -183,5 +188,6 @@ private:
 
     bool pendingTruncated = false;
     std::chrono::milliseconds timeLimit = sockbuf::kTimeLimit;
+    int wakeDescriptor = -1;
     std::atomic<bool> reading{false};   // Run has not returned yet
 };

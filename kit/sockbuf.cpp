@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -39,22 +38,26 @@ void WriteAll(int fd, const char* bytes, size_t n)
     }
 }
 
-// Waits until the socket is ready for the events or the deadline has passed: false when
-// it has passed. A failed or closed socket counts as ready, so that the call after this
-// one reports what happened.
-bool WaitUntilReady(int fd, short events, sockbuf::Clock::time_point deadline)
+enum class Wait { Ready, TimedOut, Woken };
+
+// Waits until the descriptor is ready for the events, the deadline has passed, or the
+// wake descriptor (-1: none) is readable; the wake descriptor goes first when both are.
+// A failed or closed socket counts as ready, so that the call after this one reports what
+// happened; a wake descriptor whose writing end is closed, or that is not open at all,
+// counts as readable.
+Wait WaitUntilReady(int fd, short events, sockbuf::Clock::time_point deadline, int wake)
 {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - sockbuf::Clock::now());
         if (left.count() < 0)
-            return false;
-        pollfd entry{fd, events, 0};
+            return Wait::TimedOut;
+        pollfd entries[2] = {{fd, events, 0}, {wake, POLLIN, 0}};
         // Rounded up, so that a wake-up just before the deadline does not spin.
-        const int result = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left.count() + 1, INT_MAX)));
+        const int result = ::poll(entries, 2, static_cast<int>(std::min<long long>(left.count() + 1, INT_MAX)));
         if (result > 0)
-            return true;
+            return entries[1].revents != 0 ? Wait::Woken : Wait::Ready;
         if (result < 0 && errno != EINTR)
-            return true;
+            return Wait::Ready;
     }
 }
 
@@ -77,43 +80,71 @@ bool SystemHostLookup(const std::string& host, uint32_t* address)
 std::atomic<sockbuf::HostLookup> hostLookup{SystemHostLookup};
 
 // The answer of one lookup, shared by the thread that asks the resolver and the one
-// that waits for it; whichever lets go last frees it.
+// that waits for it; whichever lets go last frees it. Once the answer is in, the thread
+// that asked writes one byte into the pipe, which the waiting thread watches together
+// with its wake descriptor.
 struct LookupAnswer {
+    LookupAnswer()
+    {
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            ready[0] = ready[1] = -1;
+    }
+    ~LookupAnswer()
+    {
+        for (const int fd : ready)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    LookupAnswer(const LookupAnswer&) = delete;
+    LookupAnswer& operator=(const LookupAnswer&) = delete;
+
+    int ready[2];   // read end, write end
     std::mutex lock;
-    std::condition_variable done;
-    bool finished = false;
     bool found = false;
     uint32_t address = 0;
 };
 
-// The host's address, unless it cannot be found by the deadline. A lookup that is
+// The host's address: 0, else kErrHostUnavailable when it cannot be found by the deadline
+// or kErrInterrupted when the wake descriptor became readable first. A lookup that is
 // given up goes on by itself and ends unseen.
-bool FindHost(const std::string& host, sockbuf::Clock::time_point deadline, uint32_t* address)
+int FindHost(const std::string& host, sockbuf::Clock::time_point deadline, int wake, uint32_t* address)
 {
     in_addr digits{};
     if (::inet_pton(AF_INET, host.c_str(), &digits) == 1) {
         *address = digits.s_addr;
-        return true;
+        return 0;
     }
     auto answer = std::make_shared<LookupAnswer>();
+    if (answer->ready[0] < 0)
+        return sockbuf::kErrHostUnavailable;
     try {
         std::thread([answer, host, lookup = hostLookup.load()] {
             uint32_t found = 0;
             const bool ok = lookup(host, &found);
-            std::lock_guard<std::mutex> guard(answer->lock);
-            answer->finished = true;
-            answer->found = ok;
-            answer->address = found;
-            answer->done.notify_all();
+            {
+                std::lock_guard<std::mutex> guard(answer->lock);
+                answer->found = ok;
+                answer->address = found;
+            }
+            const char done = 1;
+            WriteAll(answer->ready[1], &done, 1);
         }).detach();
     } catch (const std::system_error&) {
-        return false;
+        return sockbuf::kErrHostUnavailable;
     }
-    std::unique_lock<std::mutex> lock(answer->lock);
-    if (!answer->done.wait_until(lock, deadline, [&] { return answer->finished; }) || !answer->found)
-        return false;
+    switch (WaitUntilReady(answer->ready[0], POLLIN, deadline, wake)) {
+    case Wait::Woken:
+        return sockbuf::kErrInterrupted;
+    case Wait::TimedOut:
+        return sockbuf::kErrHostUnavailable;
+    case Wait::Ready:
+        break;
+    }
+    std::lock_guard<std::mutex> guard(answer->lock);
+    if (!answer->found)
+        return sockbuf::kErrHostUnavailable;
     *address = answer->address;
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -172,8 +203,9 @@ int sockbuf::Connect(const std::string& host, uint16_t port)
 
     const Clock::time_point deadline = Clock::now() + timeLimit;
     sockaddr_in address{};
-    if (!FindHost(host, deadline, &address.sin_addr.s_addr))
-        return kErrHostUnavailable;
+    const int found = FindHost(host, deadline, wakeDescriptor, &address.sin_addr.s_addr);
+    if (found != 0)
+        return found;
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
 
@@ -185,11 +217,12 @@ int sockbuf::Connect(const std::string& host, uint16_t port)
     if (socket < 0)
         return kErrNoSocket;
     bool ok = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (!ok && (errno == EINPROGRESS || errno == EINTR) &&
-        WaitUntilReady(socket, POLLOUT, deadline)) {
+    Wait wait = Wait::Ready;
+    if (!ok && (errno == EINPROGRESS || errno == EINTR)) {
+        wait = WaitUntilReady(socket, POLLOUT, deadline, wakeDescriptor);
         int result = -1;
         socklen_t length = sizeof result;
-        ok = ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &result, &length) == 0 && result == 0;
+        ok = wait == Wait::Ready && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &result, &length) == 0 && result == 0;
     }
     if (ok) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeLimit);
@@ -201,7 +234,7 @@ int sockbuf::Connect(const std::string& host, uint16_t port)
     if (!ok) {
         ::close(socket);
         socket = -1;
-        return kErrConnectFailed;
+        return wait == Wait::Woken ? kErrInterrupted : kErrConnectFailed;
     }
     connected = true;
     return 0;
@@ -282,9 +315,12 @@ sockbuf::int_type sockbuf::underflow()
 {
     if (!connected || error != 0 || eback() == nullptr)
         return traits_type::eof();
-    if (receiveDeadline != Clock::time_point::max() && !WaitUntilReady(socket, POLLIN, receiveDeadline)) {
-        SetError(kErrTimedOut);
-        return traits_type::eof();
+    if (receiveDeadline != Clock::time_point::max()) {
+        const Wait wait = WaitUntilReady(socket, POLLIN, receiveDeadline, wakeDescriptor);
+        if (wait != Wait::Ready) {
+            SetError(wait == Wait::Woken ? kErrInterrupted : kErrTimedOut);
+            return traits_type::eof();
+        }
     }
     ssize_t n;
     do {

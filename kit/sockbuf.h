@@ -25,6 +25,7 @@ public:
         kErrNotConnected = 34312,
         kErrAlreadyConnected = 34313,
         kErrTimedOut = 34314,       // "GGS did not answer in time"
+        kErrInterrupted = 34315,    // the wait was given up: the program is ending (no text to show)
     };
     static constexpr int kAreaSize = 1024;
     // Connecting, each send, and the receives before a deadline wait this long at most.
@@ -53,7 +54,7 @@ public:
     // the descriptor itself is released by the destructor.
     int Disconnect();
     bool IsConnected() const { return connected; }
-    // The sticky error (34304, 34310, 34311 or 34314), 0 while none happened.
+    // The sticky error (34304, 34310, 34311, 34314 or 34315), 0 while none happened.
     int GetError() const { return error; }
 
     // The time limit of connecting and of each send; set it before Connect.
@@ -62,6 +63,12 @@ public:
     // Clock::time_point::max() (the default) lets them wait for ever. Set by the thread
     // that receives.
     void SetReceiveDeadline(Clock::time_point deadline) { receiveDeadline = deadline; }
+    // The waits with a time limit (finding the host, connecting, the receives before a
+    // deadline) also end once this descriptor is readable: they then fail with
+    // kErrInterrupted, which Connect returns without keeping a socket and a receive makes
+    // sticky. The buffer never reads from it, it only watches it; a descriptor that is not
+    // open counts as readable. -1 (the default) for none; set it before Connect.
+    void SetWakeDescriptor(int fd) { wakeDescriptor = fd; }
     void SetLogLimit(size_t bytes);
 
     // While set, the bytes sent (a password) stay out of the traffic log, which shows
@@ -86,6 +93,7 @@ private:
     int socket = -1;
     std::chrono::milliseconds timeLimit = kTimeLimit;
     Clock::time_point receiveDeadline = Clock::time_point::max();
+    int wakeDescriptor = -1;
     // Both threads write the log: the receive path and the send path take this lock
     // around each marker and block so that a marker always stands before its own bytes.
     // A block is logged before it is sent and after it is received, so that an answer

@@ -128,6 +128,9 @@ TEST(NetLogin, ConnectGivesUpOnAHostThatNeverAnswers)
     ggsstream stream;
     const auto limit = std::chrono::milliseconds(300);
     stream.SetTimeLimit(limit);
+    // A wake descriptor that stays unreadable changes nothing.
+    CWakePipe idle;
+    stream.SetWakeDescriptor(idle.ReadEnd());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(stream.Connect("127.0.0.1", host.port), sockbuf::kErrConnectFailed);
     EXPECT_GE(std::chrono::steady_clock::now() - start, limit);   // given up, not refused
@@ -144,6 +147,9 @@ TEST(NetLogin, LoginGivesUpOnAServerThatNeverFinishes)
         CRawPeer peer;
         ggsstream stream;
         stream.SetTimeLimit(std::chrono::milliseconds(300));
+        // A wake descriptor that stays unreadable changes nothing.
+        CWakePipe idle;
+        stream.SetWakeDescriptor(idle.ReadEnd());
         ASSERT_EQ(stream.Connect("127.0.0.1", peer.port), 0);
         peer.Accept();
         std::atomic<bool> done{false};
@@ -162,6 +168,41 @@ TEST(NetLogin, LoginGivesUpOnAServerThatNeverFinishes)
         EXPECT_FALSE(stream.IsLoggedIn());
         // The connection is spent: a second try fails at once with the same code.
         EXPECT_EQ(stream.Login("me", "pw"), sockbuf::kErrTimedOut);
+    }
+}
+
+TEST(NetLogin, WakeDescriptorEndsTheLoginAtOnce)
+{
+    CScratchDir scratch;
+    // A server that prompts for the login, reads it and then says nothing more, and a wake
+    // byte written before the login begins or once the server has the login, while the
+    // client waits for the next prompt. The time limit only catches a wait that missed the
+    // byte: it then ends with kErrTimedOut.
+    for (bool during : {false, true}) {
+        SCOPED_TRACE(during ? "written during the login" : "written before");
+        CRawPeer peer;
+        CWakePipe wake;
+        ggsstream stream;
+        stream.SetTimeLimit(kNetTimeout);
+        stream.SetWakeDescriptor(wake.ReadEnd());
+        ASSERT_EQ(stream.Connect("127.0.0.1", peer.port), 0);
+        peer.Accept();
+        std::thread server;
+        if (during) {
+            peer.Send("Enter login\n");
+            server = std::thread([&] {
+                EXPECT_EQ(peer.Receive(3), "me\n");
+                EXPECT_TRUE(wake.Wake());
+            });
+        } else {
+            ASSERT_TRUE(wake.Wake());
+        }
+        EXPECT_EQ(stream.Login("me", "pw"), sockbuf::kErrInterrupted);
+        if (server.joinable())
+            server.join();
+        EXPECT_FALSE(stream.IsLoggedIn());
+        // The code sticks: the connection is spent.
+        EXPECT_EQ(stream.Login("me", "pw"), sockbuf::kErrInterrupted);
     }
 }
 

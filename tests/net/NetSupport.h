@@ -165,6 +165,32 @@ private:
     int queued = -1;
 };
 
+// A pipe whose read end serves as a wake descriptor, as the application's signal pipe
+// does: it becomes readable when a byte is written into it, and not before. Both ends
+// stay open for its lifetime.
+class CWakePipe {
+public:
+    CWakePipe()
+    {
+        if (::pipe(ends) != 0)
+            ends[0] = ends[1] = -1;
+    }
+    ~CWakePipe()
+    {
+        for (const int fd : ends)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    CWakePipe(const CWakePipe&) = delete;
+    CWakePipe& operator=(const CWakePipe&) = delete;
+    int ReadEnd() const { return ends[0]; }
+    int WriteEnd() const { return ends[1]; }
+    bool Wake() const { return ::write(ends[1], "!", 1) == 1; }
+
+private:
+    int ends[2];
+};
+
 // A stream run as the application runs one: its reader loop on a thread of its own only
 // hands each text on, and the texts are routed on the thread that made the stream, when
 // that thread asks for them, as the application routes them on its window thread. So the

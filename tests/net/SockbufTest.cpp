@@ -260,20 +260,68 @@ TEST(Sockbuf, TrafficLogThatCannotStartOverKeepsGrowing)
 
 namespace {
 
-// A resolver that answers only when the test lets it, and one that knows one name.
+// A resolver that answers only when the test lets it, and one that knows one name. The
+// stuck one first takes the descriptor in wakeOnLookup, when there is one, writes a byte
+// into it and closes it.
 std::atomic<bool> lookupMayAnswer{false};
+std::atomic<int> lookupsWaiting{0};
+std::atomic<int> wakeOnLookup{-1};
 bool StuckLookup(const std::string& host, uint32_t* address)
 {
     (void)host;
+    ++lookupsWaiting;
+    const int wake = wakeOnLookup.exchange(-1);
+    if (wake >= 0) {
+        EXPECT_EQ(::write(wake, "!", 1), 1);
+        ::close(wake);
+    }
     while (!lookupMayAnswer)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     *address = htonl(INADDR_LOOPBACK);
+    --lookupsWaiting;
     return true;
 }
 bool LoopbackLookup(const std::string& host, uint32_t* address)
 {
     *address = htonl(INADDR_LOOPBACK);
     return host == "standin.test";
+}
+
+// Makes StuckLookup the resolver for its lifetime. At its end the lookups are let go, and
+// those that have begun are waited for, so that none outlives the objects of the test.
+class CStuckResolver {
+public:
+    CStuckResolver()
+    {
+        lookupMayAnswer = false;
+        sockbuf::SetHostLookup(StuckLookup);
+    }
+    ~CStuckResolver()
+    {
+        sockbuf::SetHostLookup(nullptr);
+        lookupMayAnswer = true;
+        const auto limit = std::chrono::steady_clock::now() + kNetTimeout;
+        while (lookupsWaiting > 0 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(lookupsWaiting.load(), 0);
+        const int untaken = wakeOnLookup.exchange(-1);
+        if (untaken >= 0)
+            ::close(untaken);
+    }
+    CStuckResolver(const CStuckResolver&) = delete;
+    CStuckResolver& operator=(const CStuckResolver&) = delete;
+};
+
+// The sockets this program has open.
+int OpenSockets()
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        struct stat info {};
+        if (::stat(entry.path().c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -283,14 +331,15 @@ TEST(Sockbuf, FindingTheHostSharesTheTimeLimit)
     CScratchDir scratch;
     CRawPeer peer;
     {
-        // A resolver that does not answer ends the connect at the time limit.
-        lookupMayAnswer = false;
-        sockbuf::SetHostLookup(StuckLookup);
+        // A resolver that does not answer ends the connect at the time limit; a wake
+        // descriptor that stays unreadable changes nothing.
+        CStuckResolver stuck;
+        CWakePipe idle;
         sockbuf buffer;
         buffer.SetTimeLimit(std::chrono::milliseconds(200));
+        buffer.SetWakeDescriptor(idle.ReadEnd());
         EXPECT_EQ(buffer.Connect("standin.test", peer.port), sockbuf::kErrHostUnavailable);
         EXPECT_FALSE(buffer.IsConnected());
-        lookupMayAnswer = true;
     }
     {
         // The name the resolver gives, and an address in digits without it.
@@ -303,6 +352,51 @@ TEST(Sockbuf, FindingTheHostSharesTheTimeLimit)
         EXPECT_EQ(digits.Connect("127.0.0.1", peer.port), 0);
     }
     sockbuf::SetHostLookup(nullptr);
+}
+
+TEST(Sockbuf, WakeDescriptorEndsConnectAtOnce)
+{
+    CScratchDir scratch;
+    CRawPeer peer;
+    // The time limit only catches a wait that missed the wake byte: it then ends with
+    // another code.
+    {
+        // Finding the host, with the byte written by the resolver once it has been asked,
+        // while Connect waits for it, and with the byte there before the lookup.
+        CStuckResolver stuck;
+        for (bool during : {true, false}) {
+            SCOPED_TRACE(during ? "written during the lookup" : "written before");
+            CWakePipe wake;
+            if (during) {
+                const int copy = ::dup(wake.WriteEnd());
+                ASSERT_GE(copy, 0);
+                wakeOnLookup = copy;
+            }
+            sockbuf buffer;
+            buffer.SetTimeLimit(kNetTimeout);
+            buffer.SetWakeDescriptor(wake.ReadEnd());
+            if (!during) {
+                ASSERT_TRUE(wake.Wake());
+            }
+            EXPECT_EQ(buffer.Connect("standin.test", peer.port), sockbuf::kErrInterrupted);
+            EXPECT_FALSE(buffer.IsConnected());
+            EXPECT_EQ(buffer.GetError(), 0);   // only returned
+        }
+    }
+    {
+        // Connecting to a host that never answers; no socket is left behind.
+        CUnansweringListener host;
+        ASSERT_NE(host.port, 0);
+        CWakePipe wake;
+        sockbuf buffer;
+        buffer.SetTimeLimit(kNetTimeout);
+        buffer.SetWakeDescriptor(wake.ReadEnd());
+        ASSERT_TRUE(wake.Wake());
+        const int sockets = OpenSockets();
+        EXPECT_EQ(buffer.Connect("127.0.0.1", host.port), sockbuf::kErrInterrupted);
+        EXPECT_EQ(OpenSockets(), sockets);
+        EXPECT_FALSE(buffer.IsConnected());
+    }
 }
 
 TEST(Sockbuf, SendGivesUpOnAPeerThatTakesNothing)
