@@ -396,7 +396,8 @@ void CServerOsTavo::PutRequest(const std::string& id, const CRequest& request)
                                  .arg(ToQ(request.players[0].login), ToQ(request.storedId));
     const CServerOsTavoHandle self = m_handle;
     const int answer = AfxMessageBox(question, MB_YESNO, 0);
-    if (!*self || !connection)
+    // A question that the end of the session left unanswered sends nothing.
+    if (!*self || !connection || !AfxGetApp()->CanAskUser())
         return;
     Tell() << (answer == IDYES ? "accept " : "decline ") << id << '\n';
     connection->flush();

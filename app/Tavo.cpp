@@ -418,6 +418,9 @@ void CTavoApp::Connect()
     if (pStream) {
         const std::string host = ToStd(GetProfileString(QStringLiteral("GGS"), QStringLiteral("server"),
                                                         LoadStringResource(IDS_DEFAULT_SERVER)));
+        // Connecting and logging in wait on the window thread: the end of the session
+        // cuts them short.
+        pStream->SetWakeDescriptor(GetSessionEndDescriptor());
         code = pStream->Connect(host, nServerPort);
         if (code == 0) {
             CDialogGGSConnect dialog(pStream);
@@ -449,7 +452,8 @@ void CTavoApp::Connect()
             pStream = nullptr;
         }
     }
-    if (code != 0 && code != 33287)
+    // Neither a cancelled login nor one that the end of the session cut short is told.
+    if (code != 0 && code != 33287 && code != sockbuf::kErrInterrupted)
         ShowError(code);
 }
 

@@ -275,7 +275,7 @@ QString CTavoDoc::FreeAutosavePath(const QString& folder) const
         const QString path = folder + GetTitle()
                              + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + QStringLiteral(".ggf");
         const QFileInfo file(path);
-        if ((!file.exists() && !file.isSymLink()) || file.absoluteFilePath() == GetPathName())
+        if ((!file.exists() && !file.isSymLink()) || AbsoluteFileName(path) == GetPathName())
             return path;
     }
 }

@@ -6,7 +6,6 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    application.setQuitOnLastWindowClosed(true);
     CTavoApp app;
     AfxWinInit(argc, argv);
     return app.Run();

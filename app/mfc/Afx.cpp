@@ -5,6 +5,7 @@
 #include "WinApp.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -104,7 +105,34 @@ QWidget* AfxGetSafeOwner(QWidget* parent)
     return app ? app->GetMainWnd() : nullptr;
 }
 
+int AfxExecModal(QDialog& dialog)
+{
+    const CWinApp* app = AfxGetApp();
+    if (app && !app->CanAskUser())
+        return kModalUnanswered;
+    const int result = dialog.exec();
+    if (app && !app->CanAskUser()) {
+        dialog.hide();
+        return kModalUnanswered;
+    }
+    return result;
+}
+
 namespace {
+
+// The answer that changes nothing, for a box that nobody answered.
+int Unanswered(UINT type)
+{
+    switch (type & 0x0F) {
+    case MB_YESNOCANCEL:
+    case MB_OKCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
 
 // At most kBoxChars characters of the text, and a note at the end when some are cut.
 QString BoxText(const QString& text)
@@ -192,7 +220,8 @@ int ShowBox(const QString& text, UINT type, UINT helpId)
     FitToScreen(box, text, owner);
     // A Help button opens the page and leaves the question open, as the platform does.
     for (;;) {
-        box.exec();
+        if (AfxExecModal(box) == kModalUnanswered)
+            return Unanswered(type);
         QAbstractButton* clicked = box.clickedButton();
         if (help && clicked == help) {
             if (app)
@@ -220,15 +249,7 @@ int AfxMessageBox(const QString& text, UINT type, UINT helpId)
     CWinApp* app = AfxGetApp();
     if (app && !app->CanAskUser()) {
         app->ReportUnasked(text);
-        switch (type & 0x0F) {
-        case MB_YESNOCANCEL:
-        case MB_OKCANCEL:
-            return IDCANCEL;
-        case MB_YESNO:
-            return IDNO;
-        default:
-            return IDOK;
-        }
+        return Unanswered(type);
     }
     return ShowBox(BoxText(text), type, helpId);
 }

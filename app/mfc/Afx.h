@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class QDialog;
 class QWidget;
 
 using UINT = unsigned int;
@@ -89,6 +90,13 @@ void SetBeepSound(BeepSound sound);
 // window, as the framework has it for "no parent": the window stays above its owner
 // and opens centred on it. Null while there is no main window.
 QWidget* AfxGetSafeOwner(QWidget* parent = nullptr);
+
+// Runs a modal window (a dialog, a message box, a file or print dialog) in a loop of its
+// own, as every modal window of the program runs: its result, or kModalUnanswered when
+// nobody answered. While nobody can be asked (the session is ending) the window is not
+// shown at all; when the end of the session ends its loop, it is hidden unanswered.
+constexpr int kModalUnanswered = -1;
+int AfxExecModal(QDialog& dialog);
 
 // A modal message box, owned by the modal window in front (else the main window):
 // `type` is MB_OK, MB_OKCANCEL, MB_YESNOCANCEL or MB_YESNO, optionally with

@@ -236,7 +236,9 @@ int CDialog::DoModal()
         m_pFocus = NextTabControl(this);
     if (m_pFocus)
         m_pFocus->setFocus();
-    return exec();
+    // A dialog that nobody answered (the session ends) is cancelled, without OnCancel.
+    const int result = AfxExecModal(*this);
+    return result == kModalUnanswered ? IDCANCEL : result;
 }
 
 BOOL CDialog::Create(QWidget* parent)

@@ -118,9 +118,8 @@ void CDocument::SetPathName(const QString& path, BOOL addToMRU)
         m_strPathName.clear();
         return;
     }
-    const QFileInfo file(path);
-    m_strPathName = file.absoluteFilePath();
-    SetTitle(DisplayFileName(file.fileName()));
+    m_strPathName = AbsoluteFileName(path);
+    SetTitle(DisplayFileName(QFileInfo(m_strPathName).fileName()));
     CWinApp* app = AfxGetApp();
     if (addToMRU && app && app->GetRecentFileList())
         app->GetRecentFileList()->Add(m_strPathName);
@@ -304,15 +303,23 @@ bool CDocTemplate::HoldsDocument(const CDocument* document) const
                        [document](const auto& d) { return d.get() == document; });
 }
 
-BOOL CDocTemplate::SaveAllModified()
+BOOL CDocTemplate::SaveAllModified(bool markAnswers)
 {
     // A question runs a nested loop, in which another document may close.
     std::vector<CDocument*> documents;
     for (const auto& document : m_documents)
         documents.push_back(document.get());
-    for (CDocument* document : documents)
-        if (HoldsDocument(document) && !document->SaveModified())
+    const CWinApp* app = AfxGetApp();
+    for (CDocument* document : documents) {
+        if (!HoldsDocument(document))
+            continue;
+        if (app && !app->CanAskUser() && document->IsAnsweredForSessionEnd())
+            continue;
+        if (!document->SaveModified())
             return FALSE;
+        if (markAnswers && HoldsDocument(document) && document->IsModified())
+            document->SetAnsweredForSessionEnd();
+    }
     return TRUE;
 }
 

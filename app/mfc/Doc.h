@@ -48,7 +48,16 @@ public:
     virtual void SetPathName(const QString& path, BOOL addToMRU = TRUE);
     const QString& GetPathName() const { return m_strPathName; }
     BOOL IsModified() const { return m_bModified; }
-    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
+    // Every change, and every save, counts afresh for the end of the session.
+    void SetModifiedFlag(BOOL modified = TRUE)
+    {
+        m_bModified = modified;
+        m_bAnsweredForSessionEnd = false;
+    }
+    // The changes were answered for when the session manager asked (declined, or
+    // reported as not saved): the end of the session leaves them as they are.
+    bool IsAnsweredForSessionEnd() const { return m_bAnsweredForSessionEnd; }
+    void SetAnsweredForSessionEnd() { m_bAnsweredForSessionEnd = true; }
 
     // Saves to the path; without one, asks for a file (named after the title) first.
     // With `replace` the path becomes the document's. FALSE when nothing was saved.
@@ -66,6 +75,7 @@ private:
     QString m_strTitle;
     QString m_strPathName;
     BOOL m_bModified = FALSE;
+    bool m_bAnsweredForSessionEnd = false;
     bool m_bClosing = false;
 };
 
@@ -146,7 +156,10 @@ public:
     // Deletes a document that has closed.
     void RemoveDocument(CDocument* document);
     // Asks every modified document whether to save it; FALSE when one was cancelled.
-    BOOL SaveAllModified();
+    // While nobody can be asked, a document whose changes were answered for is left as
+    // it is. With `markAnswers`, one that keeps its changes after its answer is marked as
+    // answered for the end of the session.
+    BOOL SaveAllModified(bool markAnswers = false);
     void CloseAllDocuments();
 
 private:

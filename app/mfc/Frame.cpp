@@ -618,7 +618,7 @@ void CMDIFrameWnd::OnMoreWindows()
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-    if (dialog.exec() != QDialog::Accepted)
+    if (AfxExecModal(dialog) != QDialog::Accepted)
         return;
     // A window may have closed while the list was open.
     const int row = list->currentRow();

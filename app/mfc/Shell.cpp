@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -114,6 +115,17 @@ QString DisplayFileName(const QString& name)
         if (IsEscapedByte(name, i))
             shown[i] = QChar::ReplacementCharacter;
     return shown;
+}
+
+QString AbsoluteFileName(const QString& name)
+{
+    if (name.isEmpty() || QDir::isAbsolutePath(name))
+        return QDir::cleanPath(name);
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error)
+        return QDir::cleanPath(name);
+    return QDir::cleanPath(DecodeFileName(QByteArray::fromStdString(folder.native())) + QLatin1Char('/') + name);
 }
 
 bool IsToolkitFileName(const QString& name)

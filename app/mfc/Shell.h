@@ -21,6 +21,10 @@ QString DecodeFileName(const QByteArray& bytes);
 QByteArray EncodeFileName(const QString& name);
 // The name to show: each byte that decoded to no text shows as U+FFFD.
 QString DisplayFileName(const QString& name);
+// The full path of a name, without "." and ".." steps: a relative name is taken from the
+// working directory as the file system keeps it, so that it leads to its file from a
+// folder whose name is no text too.
+QString AbsoluteFileName(const QString& name);
 // Whether the toolkit's own file operations reach the file of that name.
 bool IsToolkitFileName(const QString& name);
 

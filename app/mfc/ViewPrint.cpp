@@ -105,7 +105,7 @@ void CView::OnFilePrintPreview()
         bar->addSeparator();
         QObject::connect(bar->addAction(QStringLiteral("&Close")), &QAction::triggered, &dialog, &QDialog::reject);
     }
-    dialog.exec();
+    AfxExecModal(dialog);
     if (app && single)
         app->m_nNumPreviewPages = single->isChecked() ? 1 : 2;
 }

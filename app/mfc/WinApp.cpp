@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -78,77 +79,103 @@ private:
     bool m_inIdle = false;
 };
 
-// The self-pipe by which a signal to end reaches the window thread.
-int endSignalPipe[2] = {-1, -1};
+// The self-pipe by which a signal to end reaches the window thread. Once the end has
+// been asked for, it is left readable for good: a wait outside the event loop that
+// watches it gives up at once.
+int endPipe[2] = {-1, -1};
 
-void OnEndSignal(int signal)
+void WriteEndByte()
 {
     const int saved = errno;
-    const char byte = char(signal);
-    [[maybe_unused]] const ssize_t n = ::write(endSignalPipe[1], &byte, 1);
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(endPipe[1], &byte, 1);
     errno = saved;
+}
+
+void OnEndSignal(int)
+{
+    WriteEndByte();
 }
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 } // namespace
 
-// While the event loop runs: the signals that end the session, and the session manager's
-// request to save, reach the application. Afterwards the signals do what they did before.
+// From the start of a run to the last step of its exit, the signals that end the session
+// and the session manager's requests reach the application; afterwards the signals do
+// what they did before. A signal that was ignored when the run began stays ignored, as
+// for a program started with nohup.
 class CSessionEndWatch : public QObject {
 public:
     explicit CSessionEndWatch(CWinApp* app) : m_app(app)
     {
-        if (endSignalPipe[0] < 0 && ::pipe2(endSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-            endSignalPipe[0] = endSignalPipe[1] = -1;
-        if (endSignalPipe[0] >= 0) {
-            DrainPipe(); // what came after an earlier loop had ended is not for this one
-            m_notifier = std::make_unique<QSocketNotifier>(endSignalPipe[0], QSocketNotifier::Read);
-            connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { OnSignal(); });
+        if (endPipe[0] < 0 && ::pipe2(endPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            endPipe[0] = endPipe[1] = -1;
+        if (endPipe[0] >= 0) {
+            // What an earlier run left there is not for this one.
+            char bytes[16];
+            while (::read(endPipe[0], bytes, sizeof bytes) > 0) {
+            }
+            m_notifier = std::make_unique<QSocketNotifier>(endPipe[0], QSocketNotifier::Read);
+            connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { m_app->RequestEndSession(); });
             struct sigaction action {};
             action.sa_handler = OnEndSignal;
             sigemptyset(&action.sa_mask);
             action.sa_flags = SA_RESTART;
-            for (size_t i = 0; i < std::size(kEndSignals); ++i)
-                ::sigaction(kEndSignals[i], &action, &m_previous[i]);
+            for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+                m_installed[i] = ::sigaction(kEndSignals[i], nullptr, &m_previous[i]) == 0
+                                 && m_previous[i].sa_handler != SIG_IGN
+                                 && ::sigaction(kEndSignals[i], &action, nullptr) == 0;
+            }
         }
-        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-                const bool canAsk = manager.allowsInteraction();
-                const BOOL ok = m_app->OnQueryEndSession(canAsk);
-                if (canAsk)
-                    manager.release();
-                if (!ok)
-                    manager.cancel();
-            }, Qt::DirectConnection);
+        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            connect(gui, &QGuiApplication::commitDataRequest, this,
+                    [this](QSessionManager& manager) { AnswerSessionManager(*m_app, manager); }, Qt::DirectConnection);
+            // The program ends when its main window goes, not with its last window.
+            m_quitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
+            QGuiApplication::setQuitOnLastWindowClosed(false);
+        }
+        QCoreApplication::instance()->installEventFilter(this);
     }
     ~CSessionEndWatch() override
     {
-        if (m_notifier)
-            for (size_t i = 0; i < std::size(kEndSignals); ++i)
+        for (size_t i = 0; i < std::size(kEndSignals); ++i)
+            if (m_installed[i])
                 ::sigaction(kEndSignals[i], &m_previous[i], nullptr);
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::setQuitOnLastWindowClosed(m_quitOnLastWindowClosed);
+    }
+
+    int Descriptor() const { return m_notifier ? endPipe[0] : -1; }
+
+    // The end is asked for: the pipe is no longer looked at, and stays readable.
+    void OnEndRequested()
+    {
+        if (!m_notifier)
+            return;
+        m_notifier->setEnabled(false);
+        WriteEndByte();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        // The platform's request to quit (the session manager's "die", or a quit asked for
+        // anywhere) would close every window, whatever is at work in them: it ends the
+        // session instead.
+        if (e->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+            m_app->RequestEndSession();
+            return true;
+        }
+        return false;
     }
 
 private:
-    static void DrainPipe()
-    {
-        char bytes[16];
-        while (::read(endSignalPipe[0], bytes, sizeof bytes) > 0) {
-        }
-    }
-
-    void OnSignal()
-    {
-        DrainPipe();
-        // From here nobody is asked anything: questions open now end unanswered, and
-        // the event loop with them.
-        m_app->m_bEndingSession = true;
-        QCoreApplication::quit();
-    }
-
     CWinApp* m_app;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_installed[std::size(kEndSignals)] {};
     struct sigaction m_previous[std::size(kEndSignals)] {};
+    bool m_quitOnLastWindowClosed = true;
 };
 
 CWinApp* AfxGetApp()
@@ -415,11 +442,13 @@ void CWinApp::WinHelp(DWORD data, UINT command)
 
 int CWinApp::Run()
 {
+    WatchSessionEnd();
     if (!InitInstance()) {
         // The main window (hidden, when a print switch was carried out) goes first.
         delete m_pMainWnd;
         m_pMainWnd = nullptr;
         ExitInstance();
+        m_pSessionEndWatch.reset();
         return m_nExitCode;
     }
     return RunMessageLoop();
@@ -427,19 +456,50 @@ int CWinApp::Run()
 
 int CWinApp::RunMessageLoop()
 {
+    WatchSessionEnd();
     // The program ends when its main window goes, whatever other windows are open.
+    QMetaObject::Connection mainWindowGone;
     if (m_pMainWnd)
-        QObject::connect(m_pMainWnd, &QObject::destroyed, QCoreApplication::instance(), &QCoreApplication::quit);
-    {
-        CSessionEndWatch watch(this);
-        QApplication::exec();
-    }
+        mainWindowGone = QObject::connect(m_pMainWnd, &QObject::destroyed, QCoreApplication::instance(),
+                                          [] { QCoreApplication::exit(0); });
+    // An end asked for while the program started ends the loop as soon as it runs.
+    if (m_bEndingSession)
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+    QObject::disconnect(mainWindowGone);
     // The loop ended with the main window still there: the session ends, not by Exit.
+    // Every loop has returned by now, and whatever called it: nothing closed here is
+    // still at work.
     if (m_pMainWnd)
         EndSession();
     delete m_pMainWnd; // when it has not gone yet; its destructor clears the pointer
     m_pMainWnd = nullptr;
-    return ExitInstance();
+    const int result = ExitInstance();
+    m_pSessionEndWatch.reset();
+    return result;
+}
+
+void CWinApp::WatchSessionEnd()
+{
+    if (!m_pSessionEndWatch && QCoreApplication::instance())
+        m_pSessionEndWatch = std::make_unique<CSessionEndWatch>(this);
+}
+
+int CWinApp::GetSessionEndDescriptor() const
+{
+    return m_pSessionEndWatch ? m_pSessionEndWatch->Descriptor() : -1;
+}
+
+void CWinApp::RequestEndSession()
+{
+    if (m_bEndingSession)
+        return;
+    m_bEndingSession = true;
+    if (m_pSessionEndWatch)
+        m_pSessionEndWatch->OnEndRequested();
+    // Every loop returns, the nested ones (a question, a box, a dialog) first; one that
+    // would start from here returns at once.
+    QCoreApplication::exit(0);
 }
 
 void CWinApp::EndSession()
@@ -451,16 +511,12 @@ void CWinApp::EndSession()
 
 BOOL CWinApp::OnQueryEndSession(bool canAsk)
 {
-    const bool ending = m_bEndingSession;
-    m_bEndingSession = ending || !canAsk;
-    const BOOL saved = SaveAllModified();
-    m_bEndingSession = ending;
-    if (!saved)
-        return FALSE;
-    for (const auto& docTemplate : m_templates)
-        for (const auto& document : docTemplate->GetDocuments())
-            document->SetModifiedFlag(FALSE);
-    return TRUE;
+    const bool askingNobody = m_bAskingNobody;
+    m_bAskingNobody = askingNobody || !canAsk;
+    const BOOL saved = SaveAllModified(true);
+    m_bAskingNobody = askingNobody;
+    // The end came meanwhile: what was left unanswered is saved as it ends.
+    return saved || m_bEndingSession;
 }
 
 void CWinApp::SetRegistryKey(const QString& company)
@@ -629,7 +685,7 @@ int CWinApp::DoPrintDialog(QPrinter* printer, BOOL setupOnly)
             if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
                 ok->setText(QStringLiteral("OK"));
     }
-    return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return AfxExecModal(dialog) == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 void CWinApp::OnFilePrintSetup()
@@ -663,7 +719,7 @@ BOOL CWinApp::DoPromptFileName(QString& fileName, BOOL openFileDialog, CDocTempl
     const bool addsExtension = !openFileDialog && ext.startsWith(QLatin1Char('.'));
     if (addsExtension)
         dialog.setDefaultSuffix(ext.mid(1));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (AfxExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return FALSE;
     QString chosen = dialog.selectedFiles().front();
     // A dialog of the desktop's own may not add it: then it is added here, and a file
@@ -683,7 +739,7 @@ BOOL CWinApp::DoPromptFileName(QString& fileName, BOOL openFileDialog, CDocTempl
 
 CDocument* CWinApp::OpenDocumentFile(const QString& path)
 {
-    const QString full = QFileInfo(path).absoluteFilePath();
+    const QString full = AbsoluteFileName(path);
     for (const auto& docTemplate : m_templates)
         for (const auto& document : docTemplate->GetDocuments())
             if (document->GetPathName() == full) {
@@ -717,10 +773,10 @@ void CWinApp::OnOpenRecentFile(UINT id)
         m_pRecentFileList->Remove(index);
 }
 
-BOOL CWinApp::SaveAllModified()
+BOOL CWinApp::SaveAllModified(bool markAnswers)
 {
     for (const auto& docTemplate : m_templates)
-        if (!docTemplate->SaveAllModified())
+        if (!docTemplate->SaveAllModified(markAnswers))
             return FALSE;
     return TRUE;
 }

@@ -22,6 +22,7 @@ class QVariant;
 class CDocTemplate;
 class CDocument;
 class CFrameWnd;
+class CSessionEndWatch;
 
 // The state of one command's user interface while it is being updated: a menu item
 // or toolbar button (an action), or nothing when only the routing is asked.
@@ -104,20 +105,30 @@ public:
     // loop only, while there is a main window.
     virtual BOOL OnIdle(long count);
     virtual void WinHelp(DWORD data, UINT command);
-    // InitInstance, then RunMessageLoop.
+    // InitInstance, then RunMessageLoop. The end of the session is watched from here on:
+    // one asked for while the program starts ends it as soon as it has started.
     int Run();
     // The event loop until the main window goes, then ExitInstance. The loop also ends
-    // when the session ends: on SIGTERM, SIGHUP or SIGINT, or at the desktop's logout;
-    // then the documents are saved as far as can be done without asking and closed, and
-    // the program ends as after Exit.
+    // when the session ends: on SIGTERM, SIGHUP or SIGINT (unless the program was started
+    // with that signal ignored), or when the desktop's session manager says so. Then every
+    // loop returns, a question, message box or dialog as unanswered; once their callers
+    // have returned, the documents are saved as far as can be done without asking and
+    // closed, and the program ends as after Exit. Until the last step of the exit,
+    // further signals change nothing.
     int RunMessageLoop();
     // Whether the user may be asked anything: not while the session ends without them.
-    bool CanAskUser() const { return !m_bEndingSession; }
+    bool CanAskUser() const { return !m_bEndingSession && !m_bAskingNobody; }
     // The desktop's session manager asks to save before the session ends: the documents
     // ask as Exit asks, or are saved as far as can be done without asking when no
-    // questions are allowed. FALSE when the user cancelled. What was answered for (saved,
-    // declined, or reported) is not saved again when the session then ends.
+    // questions are allowed. FALSE when the user cancelled. What was answered for
+    // (declined, or reported as not saved) stays modified, should the session go on, but
+    // the end of the session that follows leaves it as it is: nothing is asked or saved
+    // twice.
     BOOL OnQueryEndSession(bool canAsk);
+    // A descriptor that becomes readable once the end of the session is asked for, and
+    // stays so: a wait that the event loop does not see (one on the network) can watch it
+    // and give up. -1 outside a run.
+    int GetSessionEndDescriptor() const;
     // A message that was not shown because nobody can be asked: nothing by default.
     virtual void ReportUnasked(const QString& text) { (void)text; }
 
@@ -141,7 +152,9 @@ public:
     // file cannot be read.
     virtual CDocument* OpenDocumentFile(const QString& path);
     // Asks every modified document whether to save it; FALSE when one was cancelled.
-    BOOL SaveAllModified();
+    // With `markAnswers`, a document that keeps its changes after its answer is marked as
+    // answered for the end of the session.
+    BOOL SaveAllModified(bool markAnswers = false);
     void CloseAllDocuments();
 
     CDocTemplate* AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);
@@ -190,16 +203,39 @@ public:
 private:
     friend class CSessionEndWatch;
     BOOL WriteProfileValue(const QString& section, const QString& entry, const QVariant& value);
+    // Watches for the end of the session, unless that is done already.
+    void WatchSessionEnd();
+    // The end of the session is asked for: from here nobody is asked anything, and every
+    // event loop returns. Later requests change nothing.
+    void RequestEndSession();
     // Saves what can be saved without asking and closes the documents.
     void EndSession();
 
     bool m_bEndingSession = false;
+    // Set while the session manager's request is answered without questions.
+    bool m_bAskingNobody = false;
     std::unique_ptr<QObject> m_pIdleWatch;
+    std::unique_ptr<CSessionEndWatch> m_pSessionEndWatch;
     std::unique_ptr<QSettings> m_profile;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };
+
+// Answers the desktop session manager's request to save (Qt's QSessionManager, or
+// anything with its allowsInteraction, release and cancel): the application asks as
+// Exit asks when the manager lets it (OnQueryEndSession). A refusal goes back with the
+// very interaction it was asked in; only an answer that lets the session end lets the
+// other programs go on with their questions.
+template <class Manager>
+void AnswerSessionManager(CWinApp& app, Manager& manager)
+{
+    const bool canAsk = manager.allowsInteraction();
+    if (!app.OnQueryEndSession(canAsk))
+        manager.cancel();
+    else if (canAsk)
+        manager.release();
+}
 
 // The one application object of the process, null when there is none.
 CWinApp* AfxGetApp();

@@ -216,6 +216,17 @@ void ModalDriver::OnMessageBox(std::function<void(QMessageBox*)> act)
                        [act](QWidget* w) { act(qobject_cast<QMessageBox*>(w)); }});
 }
 
+void SessionManagerDies()
+{
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+}
+
+void ModalDriver::OnWindow(std::function<void(QWidget*)> act)
+{
+    m_steps.push_back({[](QWidget*) { return true; }, std::move(act)});
+}
+
 void ModalDriver::AcceptMessageBox()
 {
     OnMessageBox([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });

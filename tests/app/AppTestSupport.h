@@ -46,6 +46,10 @@ bool ProcessEventsUntil(const std::function<bool()>& condition,
 // from elsewhere (another thread, the network, a timer not yet due) are not waited for.
 void ProcessPendingEvents();
 
+// The desktop session manager's "die", as the platform hands it to the program: a quit
+// event, whether the event loop runs or not.
+void SessionManagerDies();
+
 // Types text into a widget key by key, as a user would.
 void TypeText(QWidget* widget, const QString& text);
 void PressKey(QWidget* widget, int key);
@@ -78,6 +82,8 @@ public:
     ~ModalDriver();
     void OnDialog(std::function<void(CDialog*)> act);
     void OnMessageBox(std::function<void(QMessageBox*)> act);
+    // Any modal window: a dialog, a message box, the toolkit's file dialog.
+    void OnWindow(std::function<void(QWidget*)> act);
     // Clicks OK on the next message box.
     void AcceptMessageBox();
     bool Done() const { return m_steps.empty() && m_lastStarted; }
@@ -94,6 +100,24 @@ private:
     std::unique_ptr<QObject> m_context;
     // The window that the next step answers.
     ModalExpectation m_expectation{[this](QWidget* w) { return !m_steps.empty() && m_steps.front().match(w); }};
+};
+
+// Undoes a change to the process's circumstances, once: when asked, or when it goes.
+class Undo {
+public:
+    explicit Undo(std::function<void()> undo) : m_undo(std::move(undo)) {}
+    ~Undo() { Now(); }
+    Undo(const Undo&) = delete;
+    Undo& operator=(const Undo&) = delete;
+    void Now()
+    {
+        if (m_undo)
+            m_undo();
+        m_undo = nullptr;
+    }
+
+private:
+    std::function<void()> m_undo;
 };
 
 // Prepares the home and empties the profile before the application object exists.

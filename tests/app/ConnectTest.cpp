@@ -19,6 +19,10 @@
 #include <cerrno>
 #include <csignal>
 #include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "StandinServer.h"
 
@@ -41,6 +45,14 @@ public:
         texts.push_back(": ~disconnect");
         RecordingStream::OnDisconnected();
     }
+    // A signal that comes just as the client logs out, when it is ending.
+    int Logout() override
+    {
+        if (signalAtLogout != 0)
+            std::raise(signalAtLogout);
+        return RecordingStream::Logout();
+    }
+    int signalAtLogout = 0;
 };
 
 // An application that connects to a stand-in server with a recording stream.
@@ -54,7 +66,9 @@ struct BasicConnection {
         port = server.Start();
         app.nServerPort = port;
         app.streamFactory = [this] {
-            stream = new ConnectStream(deleted);
+            auto* made = new ConnectStream(deleted);
+            made->signalAtLogout = signalAtLogout;
+            stream = made;
             return stream;
         };
     }
@@ -94,6 +108,7 @@ struct BasicConnection {
     App app;
     RecordingStream* stream = nullptr;
     std::shared_ptr<std::atomic<bool>> deleted;
+    int signalAtLogout = 0;
 };
 
 using Connection = BasicConnection<TestApp>;
@@ -463,30 +478,55 @@ TEST(Connect, AReaderThatCannotStartGivesTheConnectionUp)
 TEST(Connect, ExitOrTheEndOfTheSessionLogsOut)
 {
     // Exit from the menu, or a signal that ends the session (a logout, a closed terminal,
-    // Ctrl+C): the same way out.
-    for (const int signal : {0, SIGTERM, SIGHUP, SIGINT}) {
-        SCOPED_TRACE(signal);
+    // Ctrl+C): the same way out, and to its last step (the logout's pause, then the recent
+    // files) even when a further signal comes meanwhile. A signal that was ignored when
+    // the program started (nohup) stays ignored, while the others still end the session.
+    // What a run left behind does not end the next one: Exit comes last.
+    struct Case {
+        int signal;
+        bool hangUpIgnored;
+    };
+    for (const Case run : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGINT, false}, Case{SIGTERM, true},
+                           Case{0, false}}) {
+        SCOPED_TRACE(testing::Message() << run.signal << (run.hangUpIgnored ? " nohup" : ""));
         Connection c;
+        c.signalAtLogout = SIGTERM;
         {
             QSettings profile = TestProfile();
             profile.setValue(QStringLiteral("GGS/server"), QStringLiteral("127.0.0.1"));
             profile.setValue(QStringLiteral("GGS/login"), QStringLiteral("alice"));
             profile.setValue(QStringLiteral("GGS/password"), QStringLiteral("secret"));
         }
+        if (run.hangUpIgnored)
+            std::signal(SIGHUP, SIG_IGN);
         // The program's whole run: connect from the menu, then File Exit or the signal.
         ModalDriver driver;
         driver.OnDialog([](CDialog* d) { ClickButton(d, IDOK); });
         bool loggedIn = false;
+        bool hangUpIgnored = false;
+        bool askedBeforeExit = false;
+        const QString lastFile = QStringLiteral("/games/last.ggf");
         QTimer::singleShot(0, [&] {
             CMainFrame* frame = Frame(c.app);
             frame->UpdateCommandUI();
             frame->GetCommandAction(ID_GGS_CONNECT)->trigger();
             loggedIn = c.app.pStream && c.app.pStream->IsLoggedIn();
+            c.app.GetRecentFileList()->Add(lastFile);
             frame->UpdateCommandUI();
-            if (signal != 0)
-                std::raise(signal);
-            else
+            if (run.hangUpIgnored) {
+                struct sigaction action {};
+                ::sigaction(SIGHUP, nullptr, &action);
+                std::raise(SIGHUP);
+                ProcessPendingEvents();
+                hangUpIgnored = action.sa_handler == SIG_IGN && c.app.CanAskUser();
+            }
+            if (run.signal != 0) {
+                std::raise(run.signal);
+            } else {
+                ProcessPendingEvents();
+                askedBeforeExit = c.app.CanAskUser();
                 frame->GetCommandAction(ID_APP_EXIT)->trigger();
+            }
         });
         // Should the run not end by itself, it is ended here.
         QObject guard;
@@ -496,11 +536,19 @@ TEST(Connect, ExitOrTheEndOfTheSessionLogsOut)
             QCoreApplication::quit();
         });
         EXPECT_EQ(c.app.Run(), 0);
+        if (run.hangUpIgnored) {
+            EXPECT_TRUE(hangUpIgnored);
+            std::signal(SIGHUP, SIG_DFL);
+        }
+        if (run.signal == 0) {
+            EXPECT_TRUE(askedBeforeExit);
+        }
         EXPECT_TRUE(runEnded);
         EXPECT_TRUE(loggedIn);
         EXPECT_EQ(c.app.GetMainWnd(), nullptr);
         EXPECT_TRUE(c.server.WaitForClientText("quit\n", Scaled(milliseconds(5000))));
         EXPECT_TRUE(TestProfile().contains(QStringLiteral("Display/theme"))); // the settings were saved
+        EXPECT_EQ(TestProfile().value(QStringLiteral("Recent File List/File1")).toString(), lastFile);
 
         // What the server sends now is dropped, its end too: the stream would live to the
         // end of the process. Let it go here.
@@ -508,6 +556,48 @@ TEST(Connect, ExitOrTheEndOfTheSessionLogsOut)
         c.app.ReleaseStream(c.app.pStream);
         EXPECT_TRUE(c.WaitUntilDeleted());
     }
+}
+
+TEST(Connect, TheEndOfTheSessionCutsTheWaitForTheServerShort)
+{
+    // A server that takes the connection and then says nothing: the login waits on the
+    // window thread, for as long as its time limit, unless the session ends meanwhile.
+    // Then it gives up at once and says nothing, and the client ends as it always does.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    const Undo closeListener([listener] { ::close(listener); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    TestApp app;
+    app.nServerPort = ntohs(address.sin_port);
+    {
+        QSettings profile = TestProfile();
+        profile.setValue(QStringLiteral("GGS/server"), QStringLiteral("127.0.0.1"));
+        profile.setValue(QStringLiteral("GGS/login"), QStringLiteral("alice"));
+        profile.setValue(QStringLiteral("GGS/password"), QStringLiteral("secret"));
+    }
+    // The signal comes as the user clicks OK: the login's wait has not begun yet.
+    ModalDriver driver;
+    driver.OnDialog([](CDialog* d) {
+        std::raise(SIGTERM);
+        ClickButton(d, IDOK);
+    });
+    QTimer::singleShot(0, [&app] {
+        CMainFrame* frame = Frame(app);
+        frame->UpdateCommandUI();
+        frame->GetCommandAction(ID_GGS_CONNECT)->trigger();
+    });
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(driver.messageBoxes, std::vector<QString>{});
+    EXPECT_EQ(app.pStream, nullptr);
+    EXPECT_TRUE(TestProfile().contains(QStringLiteral("Display/theme")));
 }
 
 TEST(HandOff, BellsBeepOnTheWindowThreadAndAFloodOfThemOnce)

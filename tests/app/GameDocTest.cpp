@@ -733,77 +733,265 @@ TEST(GameDocument, AutosaveNeverReplacesAnotherGame)
     EXPECT_EQ(w.app.fnAutosave, ToStd(folder));
 }
 
+namespace {
+
+// The session manager's "die", in place of a signal.
+constexpr int kDie = 0;
+
+void EndTheSession(int how)
+{
+    if (how == kDie)
+        SessionManagerDies();
+    else
+        std::raise(how);
+}
+
+// The lines that the start log holds with this text.
+int LogLinesWith(const std::string& text)
+{
+    const std::string log = ReadFile(TestHome() + QStringLiteral("/startlog.txt"));
+    int lines = 0;
+    for (std::string::size_type at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++lines;
+    return lines;
+}
+
+const QString kOwnFile = QStringLiteral("alice_vs_bob__2026_12_09_07_39_55_GMT.ggf");
+const QString kWatchedFile = QStringLiteral("carol_vs_dave__2026_12_09_07_39_55_GMT.ggf");
+const std::string kOwnNotSaved = "The game \"alice vs bob  2026.12.09 07:39:55 GMT\" was not saved";
+const std::string kWatchedNotSaved = "The game \"carol vs dave  2026.12.09 07:39:55 GMT\" was not saved";
+
+} // namespace
+
 TEST(GameDocument, TheSessionsEndSavesWhatItCanWithoutAsking)
 {
-    // Ended by a signal: every game is saved as its autosave setting would save it, a
-    // game that Exit would ask about goes into the autosave folder too, "break" and
-    // "watch -" go out, and the settings are saved; nothing asks anything (a window that
-    // asked would fail the test). Without an autosave folder the start log says which
-    // games were not saved.
-    const QString own = QStringLiteral("alice_vs_bob__2026_12_09_07_39_55_GMT.ggf");
-    const QString watched = QStringLiteral("carol_vs_dave__2026_12_09_07_39_55_GMT.ggf");
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT, 0}) {
-        SCOPED_TRACE(signal);
-        const bool withFolder = signal != 0;
+    // Ended by a signal or by the session manager: every game is saved as its autosave
+    // setting would save it, a game that Exit would ask about goes into the autosave
+    // folder too, "break" and "watch -" go out, and the settings are saved; nothing asks
+    // anything (a window that asked would fail the test). Without an autosave folder the
+    // start log says which games were not saved; a folder that cannot be written to
+    // leaves there the message that would have been shown.
+    struct Case {
+        int how;
+        enum { Folder, NoFolder, Unwritable } folder;
+    };
+    for (const Case c : {Case{SIGTERM, Case::Folder}, Case{SIGHUP, Case::Folder}, Case{SIGINT, Case::Folder},
+                         Case{kDie, Case::Folder}, Case{SIGTERM, Case::NoFolder}, Case{kDie, Case::Unwritable}}) {
+        SCOPED_TRACE(testing::Message() << c.how << " " << c.folder);
         const QString folder = EmptyFolder(QStringLiteral("session-end"));
+        QFile::remove(TestHome() + QStringLiteral("/startlog.txt"));
         GameWindows w;
         w.app.nAutosaveMine = 2;
         w.app.nAutosaveOthers = 1;
-        w.app.fnAutosave = withFolder ? ToStd(folder) : std::string();
+        w.app.fnAutosave = c.folder == Case::Folder       ? ToStd(folder)
+                           : c.folder == Case::Unwritable ? ToStd(folder) + "gone/"
+                                                          : std::string();
         w.app.fShowEvals = false;
         w.Join("1", MakeGame("alice", "bob"));
         w.Update("1", "F5//1.00");
         w.Join("2", MakeGame("carol", "dave"));
         w.Update("2", "F5//1.00");
         w.Sent();
-        QTimer::singleShot(0, [signal, withFolder] { std::raise(withFolder ? signal : SIGTERM); });
+        QTimer::singleShot(0, [how = c.how] { EndTheSession(how); });
         EXPECT_EQ(w.app.RunMessageLoop(), 0);
         EXPECT_EQ(w.app.GetMainWnd(), nullptr);
         EXPECT_EQ(w.Sent(), "t /os break 1\nt /os watch - 2\n");
         EXPECT_EQ(TestProfile().value(QStringLiteral("Display/fShowEvals")).toInt(), 0);
-        const std::string log = ReadFile(TestHome() + QStringLiteral("/startlog.txt"));
-        if (withFolder) {
-            EXPECT_EQ(ReadFile(folder + own), GgfText(MakeGame("alice", "bob", {"F5"})));
-            EXPECT_EQ(ReadFile(folder + watched), GgfText(MakeGame("carol", "dave", {"F5"})));
-            EXPECT_EQ(log.find("not saved"), std::string::npos) << log;
-        } else {
+        switch (c.folder) {
+        case Case::Folder:
+            EXPECT_EQ(ReadFile(folder + kOwnFile), GgfText(MakeGame("alice", "bob", {"F5"})));
+            EXPECT_EQ(ReadFile(folder + kWatchedFile), GgfText(MakeGame("carol", "dave", {"F5"})));
+            EXPECT_EQ(LogLinesWith("not saved"), 0);
+            break;
+        case Case::NoFolder:
             EXPECT_TRUE(QDir(folder).isEmpty());
-            EXPECT_NE(log.find("The game \"alice vs bob  2026.12.09 07:39:55 GMT\" was not saved"), std::string::npos)
-                << log;
-            EXPECT_NE(log.find("The game \"carol vs dave  2026.12.09 07:39:55 GMT\" was not saved"), std::string::npos)
-                << log;
+            EXPECT_EQ(LogLinesWith(kOwnNotSaved), 1);
+            EXPECT_EQ(LogLinesWith(kWatchedNotSaved), 1);
+            break;
+        case Case::Unwritable:
+            EXPECT_TRUE(QDir(folder).isEmpty());
+            EXPECT_EQ(LogLinesWith(ToStd(QDir::toNativeSeparators(folder + QStringLiteral("gone/") + kOwnFile))), 1);
+            EXPECT_EQ(LogLinesWith(ToStd(QDir::toNativeSeparators(folder + QStringLiteral("gone/") + kWatchedFile))), 1);
+            break;
         }
     }
 }
+
+TEST(GameDocument, TheSessionEndsWhileTheClientAsks)
+{
+    // A question, a box or a dialog is open, and whatever opened it waits on the stack
+    // with a document, a view or a frame in hand, when the session ends (a signal, or the
+    // session manager's "die"). The question returns unanswered and its caller goes on;
+    // only then is the game saved as Exit saves it when nobody can be asked (into the
+    // autosave folder), its window closed and "break" sent, and the settings saved. A
+    // request left unanswered is neither accepted nor declined. Under the address
+    // sanitizer a document freed under its question fails the test.
+    const COsGame pass = GameOnBoard("alice", "bob", {{"A1", 'O'}, {"B1", '*'}});
+    const QString twoGames = TestHome() + QStringLiteral("/two-games.ggf");
+    {
+        QFile file(twoGames);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(GgfText(MakeGame("amy", "bob", {"F5"})) + "\n"
+                                             + GgfText(MakeGame("amy", "bob", {"D3"})) + "\n"));
+    }
+    struct Moment {
+        const char* name;
+        const char* asks; // how the question, box or dialog begins
+        std::function<void(GameWindows&, CTavoDoc*)> open;
+        std::string alsoSent; // besides the first game's "break"
+    };
+    const auto frame = [](GameWindows& w) { return dynamic_cast<CMainFrame*>(w.app.GetMainWnd()); };
+    const std::vector<Moment> moments = {
+        {"closing its window", "Save changes to alice_vs_bob", [](GameWindows&, CTavoDoc* doc) { ViewOf(doc)->GetParentFrame()->close(); }, ""},
+        {"File > Close", "Save changes to alice_vs_bob", [frame](GameWindows& w, CTavoDoc*) { frame(w)->RouteCommand(ID_FILE_CLOSE); }, ""},
+        {"File > Exit", "Save changes to alice_vs_bob", [frame](GameWindows& w, CTavoDoc*) { frame(w)->RouteCommand(ID_APP_EXIT); }, ""},
+        {"Save As", "Save As", [frame](GameWindows& w, CTavoDoc*) {
+             w.app.realFileDialogs = true;
+             frame(w)->RouteCommand(ID_FILE_SAVE_AS);
+         }, ""},
+        {"a save that failed", "The game was not saved", [frame](GameWindows& w, CTavoDoc*) {
+             w.app.fileAnswers = {TestHome() + QStringLiteral("/gone/game.ggf")};
+             frame(w)->RouteCommand(ID_FILE_SAVE_AS);
+         }, ""},
+        {"the archive warning", "DO NOT choose", [frame, twoGames](GameWindows& w, CTavoDoc*) {
+             w.app.fileAnswers = {twoGames};
+             frame(w)->RouteCommand(ID_FILE_OPEN);
+         }, ""},
+        {"the autopass notice", "Tavo has automatically passed", [pass](GameWindows& w, CTavoDoc*) {
+             w.app.nAutopass = 1;
+             w.Join("2", pass);
+             w.Sent();
+         }, "t /os break 2\n"},
+        {"an incoming request", "Incoming Reversi Match Request",
+         [](GameWindows& w, CTavoDoc*) { w.Feed("/os: + .7 1600 bob 10:00//0:00 8 U 1500 alice 15:00//2:00"); }, ""},
+        // The request that waits behind the question never comes up.
+        {"a stored match", "bob is asking", [](GameWindows& w, CTavoDoc*) {
+             w.Feed("/os: + .9 1600 bob 10:00//0:00 8 S 1500 alice .3");
+             w.Feed("/os: + .10 1600 bob 10:00//0:00 8 U 1500 alice 15:00//2:00");
+         }, ""},
+        {"the komi bid", "Komi Value", [](GameWindows& w, CTavoDoc*) {
+             CTavoDoc* komi = w.Join("3", MakeGame("alice", "bob", {}, "8k"));
+             ClickAt(ViewOf(komi), SquareCentre(MoveFrom("F5")));
+         }, "t /os break 3\n"},
+    };
+    for (size_t i = 0; i < moments.size(); ++i) {
+        const Moment& moment = moments[i];
+        const int how = i % 2 == 0 ? SIGTERM : kDie;
+        SCOPED_TRACE(testing::Message() << moment.name << " " << how);
+        const QString folder = EmptyFolder(QStringLiteral("session-end-asking"));
+        GameWindows w;
+        w.app.nAutosaveMine = 1;
+        w.app.nAutosaveOthers = 1;
+        w.app.fnAutosave = ToStd(folder);
+        w.app.fShowEvals = false;
+        CTavoDoc* doc = w.Join("1", MakeGame("alice", "bob"));
+        w.Update("1", "F5//1.00");
+        w.Sent();
+        ModalDriver driver;
+        QString asked;
+        driver.OnWindow([&asked, how](QWidget* window) {
+            const auto* box = qobject_cast<QMessageBox*>(window);
+            asked = box ? box->text() : window->windowTitle();
+            EndTheSession(how);
+        });
+        QTimer::singleShot(0, [&] { moment.open(w, doc); });
+        EXPECT_EQ(w.app.RunMessageLoop(), 0);
+        EXPECT_TRUE(driver.Done());
+        EXPECT_TRUE(asked.startsWith(QString::fromUtf8(moment.asks))) << asked.toStdString();
+        EXPECT_EQ(w.app.GetMainWnd(), nullptr);
+        EXPECT_TRUE(w.app.pGameTemplate->GetDocuments().empty());
+        EXPECT_EQ(ReadFile(folder + kOwnFile), GgfText(MakeGame("alice", "bob", {"F5"})));
+        EXPECT_EQ(w.Sent(), "t /os break 1\n" + moment.alsoSent);
+        EXPECT_EQ(TestProfile().value(QStringLiteral("Display/fShowEvals")).toInt(), 0);
+    }
+}
+
+namespace {
+
+// The desktop's session manager as the program answers it: whether it lets the program
+// ask the user, and what the program answered, in order.
+struct SessionManager {
+    bool interaction;
+    std::string calls;
+    bool allowsInteraction()
+    {
+        calls += "interact ";
+        return interaction;
+    }
+    void release() { calls += "release "; }
+    void cancel() { calls += "cancel "; }
+};
+
+} // namespace
 
 TEST(GameDocument, TheSessionManagerAsksAsExitAsks)
 {
     GameWindows w;
     const QString folder = EmptyFolder(QStringLiteral("session-manager"));
+    QFile::remove(TestHome() + QStringLiteral("/startlog.txt"));
+    w.app.nAutosaveMine = 1;
     w.app.nAutosaveOthers = 1;
     w.app.fnAutosave = ToStd(folder);
-    CTavoDoc* doc = w.Join("2", MakeGame("carol", "dave"));
+    CTavoDoc* watched = w.Join("2", MakeGame("carol", "dave"));
+    CTavoDoc* own = w.Join("1", MakeGame("alice", "bob"));
     w.Update("2", "F5//1.00");
-    // Cancelled: the logout is refused and the game keeps its changes.
+    w.Update("1", "F5//1.00");
+    const auto answer = [&w](bool interaction) {
+        SessionManager manager{interaction, std::string()};
+        AnswerSessionManager(w.app, manager);
+        return manager.calls;
+    };
+    // A logout cancelled at the first question: refused within that very interaction,
+    // and the games keep their changes.
     {
         ModalDriver driver;
         driver.OnMessageBox([](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); });
-        EXPECT_FALSE(w.app.OnQueryEndSession(true));
+        EXPECT_EQ(answer(true), "interact cancel ");
         EXPECT_TRUE(driver.Done());
     }
-    EXPECT_TRUE(doc->IsModified());
-    // Not saved, as the user said: nothing is saved at the session's end either.
+    EXPECT_TRUE(watched->IsModified());
+    EXPECT_TRUE(own->IsModified());
+    // Not saved, as the user said: the other programs may ask theirs. Should the session
+    // go on (a checkpoint, or a logout that another program refuses), the games are still
+    // modified, and Exit asks about them again.
     {
         ModalDriver driver;
         driver.OnMessageBox([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
-        EXPECT_TRUE(w.app.OnQueryEndSession(true));
+        driver.OnMessageBox([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+        EXPECT_EQ(answer(true), "interact release ");
         EXPECT_TRUE(driver.Done());
     }
-    EXPECT_FALSE(doc->IsModified());
-    // Changed since, with no questions allowed: saved into the autosave folder.
+    EXPECT_TRUE(watched->IsModified());
+    EXPECT_TRUE(own->IsModified());
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    {
+        ModalDriver driver;
+        driver.OnMessageBox([](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); });
+        dynamic_cast<CMainFrame*>(w.app.GetMainWnd())->RouteCommand(ID_APP_EXIT);
+        EXPECT_TRUE(driver.Done());
+        ASSERT_EQ(driver.messageBoxes.size(), 1u);
+        EXPECT_TRUE(driver.messageBoxes[0].startsWith(QStringLiteral("Save changes to carol_vs_dave")));
+    }
+    ASSERT_NE(w.app.GetMainWnd(), nullptr);
+    // Changed since, with no questions allowed and no autosave folder: the start log says
+    // that game was not saved; the other one's answer still holds.
+    w.app.fnAutosave.clear();
     w.Update("2", "D6//1.00");
-    EXPECT_TRUE(w.app.OnQueryEndSession(false));
-    EXPECT_EQ(ReadFile(folder + QStringLiteral("carol_vs_dave__2026_12_09_07_39_55_GMT.ggf")),
-              GgfText(MakeGame("carol", "dave", {"F5", "D6"})));
+    EXPECT_EQ(answer(false), "interact ");
+    EXPECT_EQ(LogLinesWith(kWatchedNotSaved), 1);
+    EXPECT_EQ(LogLinesWith(kOwnNotSaved), 0);
+    EXPECT_TRUE(watched->IsModified());
     EXPECT_TRUE(w.app.CanAskUser());
+    // The "die" that ends the session leaves what was answered for as it is: nothing is
+    // asked, saved or reported twice. A game changed after its answer counts afresh.
+    w.app.fnAutosave = ToStd(folder);
+    w.Update("1", "D6//1.00");
+    w.Sent();
+    QTimer::singleShot(0, [] { EndTheSession(kDie); });
+    EXPECT_EQ(w.app.RunMessageLoop(), 0);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{kOwnFile});
+    EXPECT_EQ(ReadFile(folder + kOwnFile), GgfText(MakeGame("alice", "bob", {"F5", "D6"})));
+    EXPECT_EQ(LogLinesWith(kWatchedNotSaved), 1);
+    EXPECT_EQ(LogLinesWith("not saved"), 1);
+    EXPECT_EQ(w.Sent(), "t /os watch - 2\nt /os break 1\n");
 }

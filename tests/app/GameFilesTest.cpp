@@ -27,6 +27,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <gtest/gtest.h>
@@ -75,22 +76,6 @@ struct Files {
         return doc;
     }
     CGameTestApp app;
-};
-
-// Undoes a change to the process's circumstances, once: when asked, or when it goes.
-class Undo {
-public:
-    explicit Undo(std::function<void()> undo) : m_undo(std::move(undo)) {}
-    ~Undo() { Now(); }
-    void Now()
-    {
-        if (m_undo)
-            m_undo();
-        m_undo = nullptr;
-    }
-
-private:
-    std::function<void()> m_undo;
 };
 
 const COsGame kFirst = MakeGame("amy", "bob", {"F5", "D6", "C3"});
@@ -310,6 +295,31 @@ TEST(GameFiles, ANameInAnyEncodingOpens)
     f.Frame()->RouteCommand(ID_FILE_SAVE);
     EXPECT_EQ(f.app.fileOffers, std::vector<QString>{Folder() + QStringLiteral("caf_.ggf")});
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files).size(), entries);
+
+    // A name relative to a folder whose own name is no text opens there too.
+    const QByteArray folder = QFile::encodeName(Folder()) + "d\xe9j\xe0";
+    const QByteArray inFolder = folder + "/game.ggf";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const Undo removeFolder([&] {
+        ::unlink(inFolder.constData());
+        ::rmdir(folder.constData());
+    });
+    std::ofstream(inFolder.constData()) << GgfText(kSecond);
+    const std::filesystem::path working = std::filesystem::current_path();
+    ASSERT_EQ(::chdir(folder.constData()), 0);
+    const Undo back([&] { std::filesystem::current_path(working); });
+    char relative[] = "game.ggf";
+    char* relativeArgv[] = {program, dde, relative};
+    AfxWinInit(3, relativeArgv);
+    CCommandLineInfo relativeInfo;
+    relativeInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
+    f.app.ParseCommandLine(relativeInfo);
+    f.app.m_arguments.clear();
+    EXPECT_TRUE(f.app.ProcessShellCommand(relativeInfo));
+    ASSERT_EQ(f.Windows(), 2);
+    auto* opened = dynamic_cast<CTavoDoc*>(f.app.pGameTemplate->GetDocuments().back().get());
+    EXPECT_EQ(GgfText(*opened), GgfText(kSecond));
+    EXPECT_EQ(EncodeFileName(opened->GetPathName()), inFolder);
 }
 
 TEST(GameFiles, EveryRealGameSavesAndOpensToTheSameText)

@@ -66,8 +66,8 @@ CServerOsTavo* CGameStream::Service() const
 
 BOOL CGameTestApp::DoPromptFileName(QString& fileName, BOOL openFileDialog, CDocTemplate* docTemplate)
 {
-    (void)openFileDialog;
-    (void)docTemplate;
+    if (realFileDialogs)
+        return TestApp::DoPromptFileName(fileName, openFileDialog, docTemplate);
     fileOffers.push_back(fileName);
     if (fileAnswers.empty())
         return FALSE;

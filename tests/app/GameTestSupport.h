@@ -59,12 +59,14 @@ public:
 };
 
 // An application whose file dialogs answer with the names the test queued (an empty name
-// cancels); each dialog records the default name it was offered.
+// cancels); each dialog records the default name it was offered. With `realFileDialogs`
+// the framework's own dialog comes up instead.
 class CGameTestApp : public TestApp {
 public:
     BOOL DoPromptFileName(QString& fileName, BOOL openFileDialog, CDocTemplate* docTemplate) override;
     std::vector<QString> fileAnswers;
     std::vector<QString> fileOffers;
+    bool realFileDialogs = false;
 };
 
 // A game on the standard 8x8 board between black and white with 15:00//2:00 clocks, the

@@ -1,5 +1,6 @@
 // Start-up, the settings profile, board styles, the main frame and its commands.
 #include "AppTestSupport.h"
+#include "GameTestSupport.h"
 
 #include "Bitmap2.h"
 #include "MainFrm.h"
@@ -16,9 +17,15 @@
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QStatusBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -322,6 +329,96 @@ TEST(MainFrame, HelpPagesAndTheirFailures)
     // window's tests.)
     app.WinHelp(IDR_MAINFRAME, 2);
     EXPECT_EQ(driver.messageBoxes.size(), 1u);
+}
+
+TEST(Startup, TheSessionEndsWhileTheProgramStarts)
+{
+    // A game file handed over on the command line opens before the event loop runs, and
+    // its box may be up when the session ends (a signal, or the session manager): the
+    // program ends as soon as it has started, as it ends later, with its settings and
+    // recent files written.
+    const QString archive = TestHome() + QStringLiteral("/archive.ggf");
+    {
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(GgfText(MakeGame("amy", "bob", {"F5"})) + "\n"
+                                             + GgfText(MakeGame("amy", "bob", {"D3"})) + "\n"));
+    }
+    for (const bool die : {false, true}) {
+        SCOPED_TRACE(die);
+        TestApp app;
+        app.m_arguments = QStringList{QStringLiteral("tavo"), QStringLiteral("/dde"), archive};
+        ModalDriver driver;
+        driver.OnMessageBox([die](QMessageBox*) {
+            if (die)
+                SessionManagerDies();
+            else
+                std::raise(SIGTERM);
+        });
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_TRUE(driver.Done());
+        ASSERT_EQ(driver.messageBoxes.size(), 1u);
+        EXPECT_TRUE(driver.messageBoxes[0].startsWith(QStringLiteral("DO NOT choose 'Save'")));
+        EXPECT_EQ(app.GetMainWnd(), nullptr);
+        EXPECT_TRUE(TestProfile().contains(QStringLiteral("Display/theme")));
+        EXPECT_EQ(TestProfile().value(QStringLiteral("Recent File List/File1")).toString(), archive);
+        EXPECT_NE(ReadFile(TestHome() + QStringLiteral("/startlog.txt")).find("Successfully completed startup"),
+                  std::string::npos);
+    }
+}
+
+TEST(Startup, TheProgramStartedWithNohupEndsOnSIGTERMAsOnExit)
+{
+    // The program itself, started as from a terminal with nohup, in a folder whose name
+    // is no text, with a game file named relative to that folder: it opens the game, the
+    // terminal's hang-up leaves it running, and SIGTERM ends it as Exit does, with its
+    // settings and recent files written and the exit status 0.
+    const QByteArray folder = QFile::encodeName(TestHome()) + "/program-d\xe9j\xe0";
+    ASSERT_TRUE(std::filesystem::create_directory(folder.toStdString()));
+    const Undo removeFolder([&] { std::filesystem::remove_all(folder.toStdString()); });
+    std::ofstream(folder.toStdString() + "/game.ggf") << GgfText(MakeGame("amy", "bob", {"F5"}));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only what may be called between fork and exec.
+        if (::chdir(folder.constData()) != 0)
+            ::_exit(126);
+        ::signal(SIGHUP, SIG_IGN);
+        const char* argv[] = {"tavo", "/dde", "game.ggf", nullptr};
+        ::execv(TAVO_PROGRAM, const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    int status = -1;
+    const auto ended = [&] { return ::waitpid(child, &status, WNOHANG) == child; };
+    // However the test ends, the program does not outlive it.
+    Undo stop([&] {
+        if (status == -1 && !ended()) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+    });
+    const auto log = [&] {
+        std::ifstream file(folder.toStdString() + "/startlog.txt");
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const bool started = ProcessEventsUntil([&] {
+        return log().find("Successfully completed startup") != std::string::npos || ended();
+    }, std::chrono::milliseconds(30000));
+    ASSERT_TRUE(started && status == -1) << log();
+    const QString procStatus = QString::fromStdString(ReadFile(QStringLiteral("/proc/%1/status").arg(child)));
+    const qsizetype at = procStatus.indexOf(QStringLiteral("SigIgn:"));
+    ASSERT_GE(at, 0);
+    const qulonglong ignored = procStatus.mid(at + 7, 17).trimmed().toULongLong(nullptr, 16);
+    EXPECT_NE(ignored & (1ull << (SIGHUP - 1)), 0u) << procStatus.mid(at, 24).toStdString();
+    ::kill(child, SIGHUP);
+    ::kill(child, SIGTERM);
+    ASSERT_TRUE(ProcessEventsUntil(ended, std::chrono::milliseconds(30000))) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    QSettings profile = TestProfile();
+    EXPECT_TRUE(profile.contains(QStringLiteral("Display/theme")));
+    EXPECT_EQ(profile.value(QStringLiteral("Recent File List/File1")).toString(),
+              QStringLiteral("file://") + QString::fromLatin1((folder + "/game.ggf").toPercentEncoding("/")));
 }
 
 TEST(Startup, CommandLine)
