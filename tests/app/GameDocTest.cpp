@@ -810,8 +810,8 @@ TEST(GameDocument, TheSessionsEndSavesWhatItCanWithoutAsking)
             break;
         case Case::Unwritable:
             EXPECT_TRUE(QDir(folder).isEmpty());
-            EXPECT_EQ(LogLinesWith(ToStd(QDir::toNativeSeparators(folder + QStringLiteral("gone/") + kOwnFile))), 1);
-            EXPECT_EQ(LogLinesWith(ToStd(QDir::toNativeSeparators(folder + QStringLiteral("gone/") + kWatchedFile))), 1);
+            EXPECT_EQ(LogLinesWith(ToStd(folder + QStringLiteral("gone/") + kOwnFile)), 1);
+            EXPECT_EQ(LogLinesWith(ToStd(folder + QStringLiteral("gone/") + kWatchedFile)), 1);
             break;
         }
     }
@@ -842,9 +842,12 @@ TEST(GameDocument, TheSessionEndsWhileTheClientAsks)
     };
     const auto frame = [](GameWindows& w) { return dynamic_cast<CMainFrame*>(w.app.GetMainWnd()); };
     const std::vector<Moment> moments = {
-        {"closing its window", "Save changes to alice_vs_bob", [](GameWindows&, CTavoDoc* doc) { ViewOf(doc)->GetParentFrame()->close(); }, ""},
-        {"File > Close", "Save changes to alice_vs_bob", [frame](GameWindows& w, CTavoDoc*) { frame(w)->RouteCommand(ID_FILE_CLOSE); }, ""},
-        {"File > Exit", "Save changes to alice_vs_bob", [frame](GameWindows& w, CTavoDoc*) { frame(w)->RouteCommand(ID_APP_EXIT); }, ""},
+        {"closing its window", "Save changes to alice_vs_bob",
+         [](GameWindows&, CTavoDoc* doc) { ViewOf(doc)->GetParentFrame()->close(); }, ""},
+        {"File > Close", "Save changes to alice_vs_bob",
+         [frame](GameWindows& w, CTavoDoc*) { frame(w)->RouteCommand(ID_FILE_CLOSE); }, ""},
+        {"File > Exit", "Save changes to alice_vs_bob",
+         [frame](GameWindows& w, CTavoDoc*) { frame(w)->RouteCommand(ID_APP_EXIT); }, ""},
         {"Save As", "Save As", [frame](GameWindows& w, CTavoDoc*) {
              w.app.realFileDialogs = true;
              frame(w)->RouteCommand(ID_FILE_SAVE_AS);
