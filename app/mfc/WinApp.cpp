@@ -102,9 +102,10 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 } // namespace
 
 // From the start of a run to the last step of its exit, the signals that end the session
-// and the session manager's requests reach the application; afterwards the signals do
-// what they did before. A signal that was ignored when the run began stays ignored, as
-// for a program started with nohup.
+// and the session manager's requests reach the application. A signal that was ignored
+// when the run began stays ignored, as for a program started with nohup. The others only
+// ask for the end of the session from then on, to the end of the process: one that comes
+// while the program closes down after its run changes nothing either.
 class CSessionEndWatch : public QObject {
 public:
     explicit CSessionEndWatch(CWinApp* app) : m_app(app)
@@ -122,10 +123,10 @@ public:
             action.sa_handler = OnEndSignal;
             sigemptyset(&action.sa_mask);
             action.sa_flags = SA_RESTART;
-            for (size_t i = 0; i < std::size(kEndSignals); ++i) {
-                m_installed[i] = ::sigaction(kEndSignals[i], nullptr, &m_previous[i]) == 0
-                                 && m_previous[i].sa_handler != SIG_IGN
-                                 && ::sigaction(kEndSignals[i], &action, nullptr) == 0;
+            for (const int signal : kEndSignals) {
+                struct sigaction previous {};
+                if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+                    ::sigaction(signal, &action, nullptr);
             }
         }
         if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -139,9 +140,6 @@ public:
     }
     ~CSessionEndWatch() override
     {
-        for (size_t i = 0; i < std::size(kEndSignals); ++i)
-            if (m_installed[i])
-                ::sigaction(kEndSignals[i], &m_previous[i], nullptr);
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             QGuiApplication::setQuitOnLastWindowClosed(m_quitOnLastWindowClosed);
     }
@@ -173,8 +171,6 @@ protected:
 private:
     CWinApp* m_app;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    bool m_installed[std::size(kEndSignals)] {};
-    struct sigaction m_previous[std::size(kEndSignals)] {};
     bool m_quitOnLastWindowClosed = true;
 };
 

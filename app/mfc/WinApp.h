@@ -113,8 +113,8 @@ public:
     // with that signal ignored), or when the desktop's session manager says so. Then every
     // loop returns, a question, message box or dialog as unanswered; once their callers
     // have returned, the documents are saved as far as can be done without asking and
-    // closed, and the program ends as after Exit. Until the last step of the exit,
-    // further signals change nothing.
+    // closed, and the program ends as after Exit. From then on, to the end of the
+    // process, further signals change nothing.
     int RunMessageLoop();
     // Whether the user may be asked anything: not while the session ends without them.
     bool CanAskUser() const { return !m_bEndingSession && !m_bAskingNobody; }

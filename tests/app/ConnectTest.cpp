@@ -478,8 +478,8 @@ TEST(Connect, AReaderThatCannotStartGivesTheConnectionUp)
 TEST(Connect, ExitOrTheEndOfTheSessionLogsOut)
 {
     // Exit from the menu, or a signal that ends the session (a logout, a closed terminal,
-    // Ctrl+C): the same way out, and to its last step (the logout's pause, then the recent
-    // files) even when a further signal comes meanwhile. A signal that was ignored when
+    // Ctrl+C): the same way out, and to its last step (the logout's pause, the recent
+    // files, the end of the process) even when a further signal comes meanwhile. A signal that was ignored when
     // the program started (nohup) stays ignored, while the others still end the session.
     // What a run left behind does not end the next one: Exit comes last.
     struct Case {
@@ -536,6 +536,8 @@ TEST(Connect, ExitOrTheEndOfTheSessionLogsOut)
             QCoreApplication::quit();
         });
         EXPECT_EQ(c.app.Run(), 0);
+        // As the program closes down after its run, a further signal changes nothing.
+        std::raise(SIGTERM);
         if (run.hangUpIgnored) {
             EXPECT_TRUE(hangUpIgnored);
             std::signal(SIGHUP, SIG_DFL);
