@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 #include <unistd.h>
@@ -216,8 +217,12 @@ void ModalDriver::OnMessageBox(std::function<void(QMessageBox*)> act)
                        [act](QWidget* w) { act(qobject_cast<QMessageBox*>(w)); }});
 }
 
-void SessionManagerDies()
+void EndTheSession(int how)
 {
+    if (how != kSessionManagerDies) {
+        std::raise(how);
+        return;
+    }
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
 }

@@ -46,9 +46,10 @@ bool ProcessEventsUntil(const std::function<bool()>& condition,
 // from elsewhere (another thread, the network, a timer not yet due) are not waited for.
 void ProcessPendingEvents();
 
-// The desktop session manager's "die", as the platform hands it to the program: a quit
-// event, whether the event loop runs or not.
-void SessionManagerDies();
+// Ends the session with that signal, or with the desktop session manager's "die" (as the
+// platform hands it to the program: a quit event, whether the event loop runs or not).
+constexpr int kSessionManagerDies = 0;
+void EndTheSession(int how);
 
 // Types text into a widget key by key, as a user would.
 void TypeText(QWidget* widget, const QString& text);

@@ -19,11 +19,9 @@
 #include <cerrno>
 #include <csignal>
 #include <thread>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
+#include "Loopback.h"
 #include "StandinServer.h"
 
 namespace {
@@ -126,6 +124,16 @@ protected:
 public:
     int error = EAGAIN;
 };
+
+// The server on this machine, and alice's login with its password, as the connect dialog
+// remembers them: the dialog only needs OK.
+void RememberLogin()
+{
+    QSettings profile = TestProfile();
+    profile.setValue(QStringLiteral("GGS/server"), QStringLiteral("127.0.0.1"));
+    profile.setValue(QStringLiteral("GGS/login"), QStringLiteral("alice"));
+    profile.setValue(QStringLiteral("GGS/password"), QStringLiteral("secret"));
+}
 
 CMainFrame* Frame(CTavoApp& app)
 {
@@ -491,12 +499,7 @@ TEST(Connect, ExitOrTheEndOfTheSessionLogsOut)
         SCOPED_TRACE(testing::Message() << run.signal << (run.hangUpIgnored ? " nohup" : ""));
         Connection c;
         c.signalAtLogout = SIGTERM;
-        {
-            QSettings profile = TestProfile();
-            profile.setValue(QStringLiteral("GGS/server"), QStringLiteral("127.0.0.1"));
-            profile.setValue(QStringLiteral("GGS/login"), QStringLiteral("alice"));
-            profile.setValue(QStringLiteral("GGS/password"), QStringLiteral("secret"));
-        }
+        RememberLogin();
         if (run.hangUpIgnored)
             std::signal(SIGHUP, SIG_IGN);
         // The program's whole run: connect from the menu, then File Exit or the signal.
@@ -565,25 +568,15 @@ TEST(Connect, TheEndOfTheSessionCutsTheWaitForTheServerShort)
     // A server that takes the connection and then says nothing: the login waits on the
     // window thread, for as long as its time limit, unless the session ends meanwhile.
     // Then it gives up at once and says nothing, and the client ends as it always does.
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listener, 0);
+    sockaddr_in address;
+    uint16_t port = 0;
+    const int listener = ListenOnLoopback(4, address, port);
     const Undo closeListener([listener] { ::close(listener); });
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ASSERT_NE(port, 0);
 
     TestApp app;
-    app.nServerPort = ntohs(address.sin_port);
-    {
-        QSettings profile = TestProfile();
-        profile.setValue(QStringLiteral("GGS/server"), QStringLiteral("127.0.0.1"));
-        profile.setValue(QStringLiteral("GGS/login"), QStringLiteral("alice"));
-        profile.setValue(QStringLiteral("GGS/password"), QStringLiteral("secret"));
-    }
+    app.nServerPort = port;
+    RememberLogin();
     // The signal comes as the user clicks OK: the login's wait has not begun yet.
     ModalDriver driver;
     driver.OnDialog([](CDialog* d) {

@@ -735,17 +735,6 @@ TEST(GameDocument, AutosaveNeverReplacesAnotherGame)
 
 namespace {
 
-// The session manager's "die", in place of a signal.
-constexpr int kDie = 0;
-
-void EndTheSession(int how)
-{
-    if (how == kDie)
-        SessionManagerDies();
-    else
-        std::raise(how);
-}
-
 // The lines that the start log holds with this text.
 int LogLinesWith(const std::string& text)
 {
@@ -775,8 +764,9 @@ TEST(GameDocument, TheSessionsEndSavesWhatItCanWithoutAsking)
         int how;
         enum { Folder, NoFolder, Unwritable } folder;
     };
+    const int die = kSessionManagerDies;
     for (const Case c : {Case{SIGTERM, Case::Folder}, Case{SIGHUP, Case::Folder}, Case{SIGINT, Case::Folder},
-                         Case{kDie, Case::Folder}, Case{SIGTERM, Case::NoFolder}, Case{kDie, Case::Unwritable}}) {
+                         Case{die, Case::Folder}, Case{SIGTERM, Case::NoFolder}, Case{die, Case::Unwritable}}) {
         SCOPED_TRACE(testing::Message() << c.how << " " << c.folder);
         const QString folder = EmptyFolder(QStringLiteral("session-end"));
         QFile::remove(TestHome() + QStringLiteral("/startlog.txt"));
@@ -827,13 +817,8 @@ TEST(GameDocument, TheSessionEndsWhileTheClientAsks)
     // request left unanswered is neither accepted nor declined. Under the address
     // sanitizer a document freed under its question fails the test.
     const COsGame pass = GameOnBoard("alice", "bob", {{"A1", 'O'}, {"B1", '*'}});
-    const QString twoGames = TestHome() + QStringLiteral("/two-games.ggf");
-    {
-        QFile file(twoGames);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(GgfText(MakeGame("amy", "bob", {"F5"})) + "\n"
-                                             + GgfText(MakeGame("amy", "bob", {"D3"})) + "\n"));
-    }
+    const QString twoGames = WriteGamesFile(QStringLiteral("two-games.ggf"), GgfText(MakeGame("amy", "bob", {"F5"}))
+                                                                     + GgfText(MakeGame("amy", "bob", {"D3"})));
     struct Moment {
         const char* name;
         const char* asks; // how the question, box or dialog begins
@@ -879,7 +864,7 @@ TEST(GameDocument, TheSessionEndsWhileTheClientAsks)
     };
     for (size_t i = 0; i < moments.size(); ++i) {
         const Moment& moment = moments[i];
-        const int how = i % 2 == 0 ? SIGTERM : kDie;
+        const int how = i % 2 == 0 ? SIGTERM : kSessionManagerDies;
         SCOPED_TRACE(testing::Message() << moment.name << " " << how);
         const QString folder = EmptyFolder(QStringLiteral("session-end-asking"));
         GameWindows w;
@@ -990,7 +975,7 @@ TEST(GameDocument, TheSessionManagerAsksAsExitAsks)
     w.app.fnAutosave = ToStd(folder);
     w.Update("1", "D6//1.00");
     w.Sent();
-    QTimer::singleShot(0, [] { EndTheSession(kDie); });
+    QTimer::singleShot(0, [] { EndTheSession(kSessionManagerDies); });
     EXPECT_EQ(w.app.RunMessageLoop(), 0);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{kOwnFile});
     EXPECT_EQ(ReadFile(folder + kOwnFile), GgfText(MakeGame("alice", "bob", {"F5", "D6"})));

@@ -44,22 +44,6 @@ namespace {
 const QString kArchiveWarning =
     QStringLiteral("DO NOT choose 'Save', you will save only this game and overwrite the rest of the archive");
 
-QString Folder()
-{
-    const QString folder = TestHome() + QStringLiteral("/games/");
-    QDir().mkpath(folder);
-    return folder;
-}
-
-QString WriteFile(const QString& name, const std::string& text)
-{
-    const QString path = Folder() + name;
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.data(), qint64(text.size()));
-    return path;
-}
-
 // A started application whose game windows are counted.
 struct Files {
     Files() { EXPECT_TRUE(app.Start()); }
@@ -89,7 +73,7 @@ TEST(GameFiles, OneGameOrAnArchive)
     std::vector<QString> boxes;
 
     // One game with a line end: no warning; the start position is shown.
-    CTavoDoc* doc = f.Open(WriteFile(QStringLiteral("one.ggf"), GgfText(kFirst) + "\n"), &boxes);
+    CTavoDoc* doc = f.Open(WriteGamesFile(QStringLiteral("one.ggf"), GgfText(kFirst) + "\n"), &boxes);
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(GgfText(*doc), GgfText(kFirst));
@@ -102,18 +86,19 @@ TEST(GameFiles, OneGameOrAnArchive)
 
     // Numbered games, the number right before each: both read, the archive warning, the
     // first game shown.
-    doc = f.Open(WriteFile(QStringLiteral("numbered.ggf"), "1" + GgfText(kFirst) + "2" + GgfText(kSecond)), &boxes);
+    doc = f.Open(WriteGamesFile(QStringLiteral("numbered.ggf"), "1" + GgfText(kFirst) + "2" + GgfText(kSecond)),
+                 &boxes);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(boxes, std::vector<QString>{kArchiveWarning});
     EXPECT_EQ(GgfText(*doc), GgfText(kFirst));
 
     // A number after a line end is not a number there: one game, no warning.
-    doc = f.Open(WriteFile(QStringLiteral("lines.ggf"), GgfText(kFirst) + "\n2" + GgfText(kSecond)), &boxes);
+    doc = f.Open(WriteGamesFile(QStringLiteral("lines.ggf"), GgfText(kFirst) + "\n2" + GgfText(kSecond)), &boxes);
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(boxes.empty());
 
     // Three games: the first two are read.
-    doc = f.Open(WriteFile(QStringLiteral("three.ggf"), GgfText(kFirst) + GgfText(kSecond) + GgfText(kSecond)),
+    doc = f.Open(WriteGamesFile(QStringLiteral("three.ggf"), GgfText(kFirst) + GgfText(kSecond) + GgfText(kSecond)),
                  &boxes);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(boxes, std::vector<QString>{kArchiveWarning});
@@ -121,10 +106,10 @@ TEST(GameFiles, OneGameOrAnArchive)
 
     // Nothing to read: no window and no message.
     const int windows = f.Windows();
-    EXPECT_EQ(f.Open(WriteFile(QStringLiteral("empty.ggf"), ""), &boxes), nullptr);
-    EXPECT_EQ(f.Open(WriteFile(QStringLiteral("text.ggf"), "no game here\n"), &boxes), nullptr);
-    EXPECT_EQ(f.Open(WriteFile(QStringLiteral("cut.ggf"), GgfText(kFirst).substr(0, 60)), &boxes), nullptr);
-    EXPECT_EQ(f.Open(Folder() + QStringLiteral("missing.ggf"), &boxes), nullptr);
+    EXPECT_EQ(f.Open(WriteGamesFile(QStringLiteral("empty.ggf"), ""), &boxes), nullptr);
+    EXPECT_EQ(f.Open(WriteGamesFile(QStringLiteral("text.ggf"), "no game here\n"), &boxes), nullptr);
+    EXPECT_EQ(f.Open(WriteGamesFile(QStringLiteral("cut.ggf"), GgfText(kFirst).substr(0, 60)), &boxes), nullptr);
+    EXPECT_EQ(f.Open(GamesFolder() + QStringLiteral("missing.ggf"), &boxes), nullptr);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(f.Windows(), windows);
     EXPECT_EQ(f.app.GetRecentFileList()->Files().size(), 4); // only what opened
@@ -133,7 +118,7 @@ TEST(GameFiles, OneGameOrAnArchive)
 TEST(GameFiles, SaveAndSaveAsWriteWhatOpensAgain)
 {
     Files f;
-    CTavoDoc* doc = f.Open(WriteFile(QStringLiteral("save.ggf"), GgfText(kFirst)));
+    CTavoDoc* doc = f.Open(WriteGamesFile(QStringLiteral("save.ggf"), GgfText(kFirst)));
     ASSERT_NE(doc, nullptr);
     doc->Play(COsGame::Item(MoveFrom("B3"), 1.5, 7));
     doc->SetModifiedFlag();
@@ -146,7 +131,7 @@ TEST(GameFiles, SaveAndSaveAsWriteWhatOpensAgain)
     EXPECT_EQ(saved.back(), ')');
 
     // Save As asks for the name; the document is then that file.
-    const QString copy = Folder() + QStringLiteral("copy.ggf");
+    const QString copy = GamesFolder() + QStringLiteral("copy.ggf");
     f.app.fileAnswers = {copy};
     f.Frame()->RouteCommand(ID_FILE_SAVE_AS);
     EXPECT_EQ(doc->GetPathName(), copy);
@@ -177,7 +162,7 @@ TEST(GameFiles, SaveAsGivesATypedNameTheGameExtension)
             if (!edit || !edit->isVisible())
                 return;
             answer.stop();
-            dialog->setDirectory(Folder());
+            dialog->setDirectory(GamesFolder());
             edit->setText(name);
             QTest::keyClick(edit, Qt::Key_Return);
         });
@@ -185,16 +170,16 @@ TEST(GameFiles, SaveAsGivesATypedNameTheGameExtension)
         QString chosen;
         return f.app.CWinApp::DoPromptFileName(chosen, FALSE, f.app.pGameTemplate) ? chosen : QString();
     };
-    EXPECT_EQ(typed(QStringLiteral("noext")), Folder() + QStringLiteral("noext.ggf"));
-    EXPECT_EQ(typed(QStringLiteral("game.txt")), Folder() + QStringLiteral("game.txt"));
-    EXPECT_EQ(typed(QStringLiteral("game.ggf")), Folder() + QStringLiteral("game.ggf"));
+    EXPECT_EQ(typed(QStringLiteral("noext")), GamesFolder() + QStringLiteral("noext.ggf"));
+    EXPECT_EQ(typed(QStringLiteral("game.txt")), GamesFolder() + QStringLiteral("game.txt"));
+    EXPECT_EQ(typed(QStringLiteral("game.ggf")), GamesFolder() + QStringLiteral("game.ggf"));
 }
 
 TEST(GameFiles, OpenCommandRecentFilesAndTheDesktop)
 {
     Files f;
-    const QString first = WriteFile(QStringLiteral("first.ggf"), GgfText(kFirst));
-    const QString second = WriteFile(QStringLiteral("second.ggf"), GgfText(kSecond));
+    const QString first = WriteGamesFile(QStringLiteral("first.ggf"), GgfText(kFirst));
+    const QString second = WriteGamesFile(QStringLiteral("second.ggf"), GgfText(kSecond));
 
     // File > Open: the dialog's file opens in a window of its own.
     f.app.fileAnswers = {first};
@@ -219,7 +204,7 @@ TEST(GameFiles, OpenCommandRecentFilesAndTheDesktop)
     // A plain file name, with the command preset to nothing as at start, opens nothing.
     CCommandLineInfo plain;
     plain.m_nShellCommand = CCommandLineInfo::FileNothing;
-    plain.ParseParam(WriteFile(QStringLiteral("plain.ggf"), GgfText(kSecond)), false, true);
+    plain.ParseParam(WriteGamesFile(QStringLiteral("plain.ggf"), GgfText(kSecond)), false, true);
     EXPECT_TRUE(f.app.ProcessShellCommand(plain));
     EXPECT_EQ(f.Windows(), 2);
 
@@ -264,14 +249,14 @@ TEST(GameFiles, ANameInAnyEncodingOpens)
 
     // A Latin-1 name handed over by the desktop opens its game.
     Files f;
-    QByteArray latin1 = QFile::encodeName(Folder()) + "caf\xe9.ggf";
+    QByteArray latin1 = QFile::encodeName(GamesFolder()) + "caf\xe9.ggf";
     {
         std::ofstream file(latin1.constData());
         file << GgfText(kFirst);
     }
     // The test's folder goes with the toolkit's means, which cannot name this file.
     const Undo remove([&] { ::unlink(latin1.constData()); });
-    const int entries = int(QDir(Folder()).entryList(QDir::Files).size());
+    const int entries = int(QDir(GamesFolder()).entryList(QDir::Files).size());
     char program[] = "tavo";
     char dde[] = "/dde";
     char* argv[] = {program, dde, latin1.data()};
@@ -293,11 +278,11 @@ TEST(GameFiles, ANameInAnyEncodingOpens)
     f.app.fileAnswers = {QString()};
     doc->SetModifiedFlag();
     f.Frame()->RouteCommand(ID_FILE_SAVE);
-    EXPECT_EQ(f.app.fileOffers, std::vector<QString>{Folder() + QStringLiteral("caf_.ggf")});
-    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files).size(), entries);
+    EXPECT_EQ(f.app.fileOffers, std::vector<QString>{GamesFolder() + QStringLiteral("caf_.ggf")});
+    EXPECT_EQ(QDir(GamesFolder()).entryList(QDir::Files).size(), entries);
 
     // A name relative to a folder whose own name is no text opens there too.
-    const QByteArray folder = QFile::encodeName(Folder()) + "d\xe9j\xe0";
+    const QByteArray folder = QFile::encodeName(GamesFolder()) + "d\xe9j\xe0";
     const QByteArray inFolder = folder + "/game.ggf";
     ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
     const Undo removeFolder([&] {
@@ -330,7 +315,7 @@ TEST(GameFiles, EveryRealGameSavesAndOpensToTheSameText)
     // folder that goes with the test however it ends.
     const QString memory = QStringLiteral("/dev/shm");
     QTemporaryDir folder((QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory + QLatin1Char('/')
-                                                                                       : Folder()) +
+                                                                                       : GamesFolder()) +
                          QStringLiteral("tavo-games-XXXXXX"));
     ASSERT_TRUE(folder.isValid());
     const std::string folderName = QFile::encodeName(folder.path()).toStdString();
@@ -373,8 +358,8 @@ TEST(GameFiles, FilesThatAreNoGamesOpenNothing)
     std::string bytes(1 << 20, '\0');
     for (char& c : bytes)
         c = char(random());
-    EXPECT_EQ(f.Open(WriteFile(QStringLiteral("random.ggf"), bytes), &boxes), nullptr);
-    EXPECT_EQ(f.Open(WriteFile(QStringLiteral("random2.ggf"), "(;" + bytes), &boxes), nullptr);
+    EXPECT_EQ(f.Open(WriteGamesFile(QStringLiteral("random.ggf"), bytes), &boxes), nullptr);
+    EXPECT_EQ(f.Open(WriteGamesFile(QStringLiteral("random2.ggf"), "(;" + bytes), &boxes), nullptr);
     EXPECT_EQ(f.Windows(), 0);
 
     // One "game" of 50 MB, millions of moves on one square: cut off, and so no game. (The
@@ -387,21 +372,21 @@ TEST(GameFiles, FilesThatAreNoGamesOpenNothing)
     {
         std::stringbuf discard;
         std::streambuf* log = std::clog.rdbuf(&discard);
-        EXPECT_EQ(f.Open(WriteFile(QStringLiteral("endless.ggf"), endless), &boxes), nullptr);
+        EXPECT_EQ(f.Open(WriteGamesFile(QStringLiteral("endless.ggf"), endless), &boxes), nullptr);
         std::clog.rdbuf(log);
     }
-    QFile::remove(Folder() + QStringLiteral("endless.ggf"));
+    QFile::remove(GamesFolder() + QStringLiteral("endless.ggf"));
 
     // A file of 10,000 games (50 MB and more): the first two are read.
     std::string archive;
     const std::string game = GgfText(MakeGame("amy", "bob", {"F5", "D6", "C3", "F4", "F3"}));
     while (archive.size() < 50u * 1024 * 1024 || archive.size() / game.size() < 10000)
         archive += game;
-    CTavoDoc* doc = f.Open(WriteFile(QStringLiteral("large.ggf"), archive), &boxes);
+    CTavoDoc* doc = f.Open(WriteGamesFile(QStringLiteral("large.ggf"), archive), &boxes);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(boxes, std::vector<QString>{kArchiveWarning});
     EXPECT_EQ(doc->moves.size(), 5u);
-    QFile::remove(Folder() + QStringLiteral("large.ggf"));
+    QFile::remove(GamesFolder() + QStringLiteral("large.ggf"));
 }
 
 namespace {
@@ -553,10 +538,10 @@ private:
 TEST(GameFiles, AFifoAPipeOrAFolderOpensNothingByAnyWay)
 {
     Files f;
-    const QString fifo = Folder() + QStringLiteral("fifo.ggf");
+    const QString fifo = GamesFolder() + QStringLiteral("fifo.ggf");
     QFile::remove(fifo);
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString folder = Folder() + QStringLiteral("folder.ggf");
+    const QString folder = GamesFolder() + QStringLiteral("folder.ggf");
     QDir().mkpath(folder);
     FifoRescue rescue(fifo);
     ModalDriver driver; // a box would be recorded
@@ -576,7 +561,7 @@ TEST(GameFiles, AFifoAPipeOrAFolderOpensNothingByAnyWay)
         EXPECT_EQ(f.app.ProcessShellCommand(info), command == std::string("dde")) << command;
     }
     // From the recent files: it leaves the list, as a file that has gone does.
-    const QString good = WriteFile(QStringLiteral("good.ggf"), GgfText(kFirst));
+    const QString good = WriteGamesFile(QStringLiteral("good.ggf"), GgfText(kFirst));
     f.app.GetRecentFileList()->Add(good);
     f.app.GetRecentFileList()->Add(fifo);
     f.app.OnOpenRecentFile(ID_FILE_MRU_FILE1);

@@ -5,6 +5,8 @@
 
 #include "StandinServer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QSettings>
 
@@ -77,6 +79,22 @@ BOOL CGameTestApp::DoPromptFileName(QString& fileName, BOOL openFileDialog, CDoc
         return FALSE;
     fileName = answer;
     return TRUE;
+}
+
+QString GamesFolder()
+{
+    const QString folder = TestHome() + QStringLiteral("/games/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString WriteGamesFile(const QString& name, const std::string& text)
+{
+    const QString path = GamesFolder() + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.data(), qint64(text.size()));
+    return path;
 }
 
 COsMove MoveFrom(const std::string& text)

@@ -77,6 +77,10 @@ COsGame MakeGame(const std::string& black, const std::string& white, const std::
 COsGame GameOnBoard(const std::string& black, const std::string& white,
                     const std::vector<std::pair<std::string, char>>& discs, const std::string& matchType = "8");
 std::string GgfText(const COsGame& game);
+// The folder of the tests' game files in the test's home, a path that ends in '/'.
+QString GamesFolder();
+// Writes a file of that name there; its path.
+QString WriteGamesFile(const QString& name, const std::string& text);
 COsMove MoveFrom(const std::string& text);
 
 // A started application with a connection logged in (as alice at level 1 unless said

@@ -337,24 +337,14 @@ TEST(Startup, TheSessionEndsWhileTheProgramStarts)
     // its box may be up when the session ends (a signal, or the session manager): the
     // program ends as soon as it has started, as it ends later, with its settings and
     // recent files written.
-    const QString archive = TestHome() + QStringLiteral("/archive.ggf");
-    {
-        QFile file(archive);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(GgfText(MakeGame("amy", "bob", {"F5"})) + "\n"
-                                             + GgfText(MakeGame("amy", "bob", {"D3"})) + "\n"));
-    }
-    for (const bool die : {false, true}) {
-        SCOPED_TRACE(die);
+    const QString archive = WriteGamesFile(QStringLiteral("archive.ggf"), GgfText(MakeGame("amy", "bob", {"F5"}))
+                                                                     + GgfText(MakeGame("amy", "bob", {"D3"})));
+    for (const int how : {SIGTERM, kSessionManagerDies}) {
+        SCOPED_TRACE(how);
         TestApp app;
         app.m_arguments = QStringList{QStringLiteral("tavo"), QStringLiteral("/dde"), archive};
         ModalDriver driver;
-        driver.OnMessageBox([die](QMessageBox*) {
-            if (die)
-                SessionManagerDies();
-            else
-                std::raise(SIGTERM);
-        });
+        driver.OnMessageBox([how](QMessageBox*) { EndTheSession(how); });
         EXPECT_EQ(app.Run(), 0);
         EXPECT_TRUE(driver.Done());
         ASSERT_EQ(driver.messageBoxes.size(), 1u);

@@ -3,6 +3,7 @@
 // log goes to the working directory), a bare TCP peer, and streams whose reader loop runs
 // on a thread of its own while the test thread routes what it hands on.
 
+#include "Loopback.h"
 #include "StandinServer.h"
 #include "TestTime.h"
 #include "TestWatchdog.h"
@@ -71,22 +72,6 @@ public:
 private:
     std::filesystem::path previous;
 };
-
-// A socket listening on a free port of the loopback interface, with the backlog given;
-// the port stays 0 when it could not be set up.
-inline int ListenOnLoopback(int backlog, sockaddr_in& address, uint16_t& port)
-{
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    address = sockaddr_in{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::listen(listener, backlog) == 0 &&
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    return listener;
-}
 
 // One end of a TCP connection on the loopback interface, driven by the test itself.
 class CRawPeer {
