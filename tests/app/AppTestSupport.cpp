@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 #include <unistd.h>
 
@@ -57,6 +58,35 @@ protected:
         return false;
     }
 };
+
+// The signals that end the session.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// The application keeps its handlers for these signals to the end of the process, and a
+// test may change what they do: after each test the actions that the program started with
+// come back, so that Ctrl+C stops the program between tests and nohup's hang-up stays
+// ignored.
+class EndSignalActions : public ::testing::EmptyTestEventListener {
+public:
+    EndSignalActions()
+    {
+        for (size_t i = 0; i < std::size(kEndSignals); ++i)
+            ::sigaction(kEndSignals[i], nullptr, &m_started[i]);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        for (size_t i = 0; i < std::size(kEndSignals); ++i)
+            ::sigaction(kEndSignals[i], &m_started[i], nullptr);
+    }
+
+private:
+    struct sigaction m_started[std::size(kEndSignals)] {};
+};
+
+const bool endSignalActionsKept = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EndSignalActions);
+    return true;
+}();
 
 } // namespace
 
@@ -266,7 +296,14 @@ TestHomeSetup::TestHomeSetup()
     TestProfile().clear();
 }
 
-TestApp::TestApp() = default;
+TestApp::TestApp()
+{
+    // The tests end the session with these signals: the application of a test watches
+    // each of them, whatever the test program was started with (nohup, or in the
+    // background of a script, ignores some).
+    for (const int signal : kEndSignals)
+        std::signal(signal, SIG_DFL);
+}
 
 TestApp::~TestApp()
 {

@@ -595,6 +595,35 @@ TEST(Connect, TheEndOfTheSessionCutsTheWaitForTheServerShort)
     EXPECT_TRUE(TestProfile().contains(QStringLiteral("Display/theme")));
 }
 
+TEST(Connect, TheEndOfTheSessionWhileTheConnectDialogIsOpen)
+{
+    // Connected, the dialog waits for the login when the session ends (a signal, or the
+    // session manager): the dialog goes unanswered, as a cancelled one does. The client
+    // closes the connection and ends as it always does, and reports nothing (not an
+    // error of the server's).
+    for (const int how : {SIGTERM, kSessionManagerDies}) {
+        SCOPED_TRACE(how);
+        Connection c;
+        RememberLogin();
+        ModalDriver driver;
+        driver.OnDialog([how](CDialog*) { EndTheSession(how); });
+        QTimer::singleShot(0, [&c] {
+            CMainFrame* frame = Frame(c.app);
+            frame->UpdateCommandUI();
+            frame->GetCommandAction(ID_GGS_CONNECT)->trigger();
+        });
+        EXPECT_EQ(c.app.Run(), 0);
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(driver.messageBoxes, std::vector<QString>{});
+        EXPECT_EQ(c.app.pStream, nullptr);
+        EXPECT_TRUE(*c.deleted);
+        EXPECT_TRUE(c.server.WaitForClientClosed(Scaled(milliseconds(5000))));
+        const std::string log = ReadFile(TestHome() + QStringLiteral("/startlog.txt"));
+        const std::string started = "Successfully completed startup\n";
+        EXPECT_EQ(log.substr(log.size() - std::min(log.size(), started.size())), started) << log;
+    }
+}
+
 TEST(HandOff, BellsBeepOnTheWindowThreadAndAFloodOfThemOnce)
 {
     beeps = 0;

@@ -374,6 +374,7 @@ TEST(Startup, TheProgramStartedWithNohupEndsOnSIGTERMAsOnExit)
         if (::chdir(folder.constData()) != 0)
             ::_exit(126);
         ::signal(SIGHUP, SIG_IGN);
+        ::signal(SIGTERM, SIG_DFL);
         const char* argv[] = {"tavo", "/dde", "game.ggf", nullptr};
         ::execv(TAVO_PROGRAM, const_cast<char* const*>(argv));
         ::_exit(127);
