@@ -22,6 +22,7 @@
 #include "sockbuf.h"
 
 #include <QPointer>
+#include <QStandardPaths>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -137,13 +138,23 @@ void CTavoApp::Log(const char* text)
 
 void CTavoApp::ReportUnasked(const QString& text)
 {
+    const QByteArray line = text.toUtf8() + '\n';
+    std::fputs(line.constData(), stderr);
     // Start-up is over and its log closed: the line goes at its end.
     std::FILE* log = pStartLog ? pStartLog : OpenLogFile(kStartLogName, true);
     if (!log)
         return;
-    std::fprintf(log, "%s\n", text.toUtf8().constData());
+    std::fputs(line.constData(), log);
     if (log != pStartLog)
         std::fclose(log);
+}
+
+QString CTavoApp::GetDataDir() const
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty() || m_pszRegistryKey.isEmpty())
+        return QString();
+    return data + QLatin1Char('/') + m_pszRegistryKey + QLatin1Char('/') + m_pszAppName + QLatin1Char('/');
 }
 
 BOOL CTavoApp::InitInstance()

@@ -71,8 +71,12 @@ public:
     // being asked to; `cause` is the socket's code of what ended it, 0 when unknown.
     // Nothing is shown once the main window has closed.
     void ShowConnectionLost(int cause);
-    // What nobody could be asked about at the end of a session goes to the start log.
+    // What nobody could be asked about at the end of a session goes to the start log and
+    // to standard error (which a desktop session keeps in its journal).
     void ReportUnasked(const QString& text) override;
+    // The program's own data folder, with its '/': "Deziduva/Tavo/" in the user's data
+    // folder ($XDG_DATA_HOME, by default ~/.local/share); empty when there is none.
+    QString GetDataDir() const;
     std::string GetModulePath() const { return sModulePath; }
     std::string GetModuleDir() const;
     void UpdateAllDocuments(LPARAM hint);

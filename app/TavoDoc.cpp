@@ -220,13 +220,11 @@ BOOL CTavoDoc::SaveModified()
         if (app->fnAutosave.empty()) {
             saved = CDocument::SaveModified();
         } else {
-            saved = SaveIntoAutosaveFolder();
+            saved = SaveIntoFolder(ToQ(app->fnAutosave));
             // A folder that can no longer be written to would keep the window from ever
             // closing: the user is asked instead, under the game's own name.
-            if (!saved) {
-                SetGameTitle(true);
+            if (!saved)
                 saved = CDocument::SaveModified();
-            }
         }
         SetGameTitle(false);
         // The folder of a file the game went to is the folder of the next autosave; one
@@ -243,27 +241,37 @@ BOOL CTavoDoc::SaveModified()
 void CTavoDoc::SaveUnasked()
 {
     // The session ends and nobody can be asked: a game that would be saved, or asked
-    // about, goes into the autosave folder; without one, the log says it was not saved
-    // (as does a save that fails).
+    // about, goes into the autosave folder. Without one, or when that fails, it goes into
+    // the program's own data folder, and the log names its file: the autosave setting
+    // stays as it is. A game that cannot be saved at all is named in the log. (A save
+    // that fails leaves its reason there too.)
     CTavoApp* app = TavoApp();
-    if (app->fnAutosave.empty()) {
-        app->ReportUnasked(QStringLiteral("The game \"%1\" was not saved: no folder is set for autosaving.")
-                               .arg(GetTitle()));
-        return;
-    }
-    SetGameTitle(true);
-    SaveIntoAutosaveFolder();
     SetGameTitle(false);
+    const QString name = GetTitle();
+    SetGameTitle(true);
+    bool saved = !app->fnAutosave.empty() && SaveIntoFolder(ToQ(app->fnAutosave));
+    if (!saved) {
+        const QString folder = app->GetDataDir();
+        saved = !folder.isEmpty() && QDir().mkpath(folder) && SaveIntoFolder(folder);
+        if (saved)
+            app->ReportUnasked(QStringLiteral("The game \"%1\" was saved as %2")
+                                   .arg(name, DisplayFileName(QDir::toNativeSeparators(GetPathName()))));
+    }
+    SetGameTitle(false);
+    if (!saved)
+        app->ReportUnasked(QStringLiteral("The game \"%1\" was not saved.").arg(name));
 }
 
-BOOL CTavoDoc::SaveIntoAutosaveFolder()
+BOOL CTavoDoc::SaveIntoFolder(const QString& folder)
 {
     const QString oldPath = GetPathName();
-    const QString path = FreeAutosavePath(ToQ(TavoApp()->fnAutosave));
+    const QString oldTitle = GetTitle();
+    const QString path = FreeAutosavePath(folder);
     SetPathName(path, FALSE);
     if (DoSave(path, FALSE))
         return TRUE;
     SetPathName(oldPath, FALSE);
+    SetTitle(oldTitle);
     return FALSE;
 }
 

@@ -64,11 +64,12 @@ private:
     // Undo, Break, Resign and Abort: only while the user plays the game and it goes on.
     bool CanSendGameCommand() const;
     void GameCommand(const char* command);
-    // Saves into the autosave folder at the end of a session that nobody can answer.
+    // Saves into the autosave folder, else into the program's data folder, at the end of
+    // a session that nobody can answer.
     void SaveUnasked();
-    // Saves into the autosave folder under the file-form title, which the caller has set;
-    // the document keeps its path when that fails.
-    BOOL SaveIntoAutosaveFolder();
+    // Saves into the folder (a path that ends in '/') under the file-form title, which the
+    // caller has set; the document keeps its path when that fails.
+    BOOL SaveIntoFolder(const QString& folder);
     // Where an autosave into the folder may write without replacing another game.
     QString FreeAutosavePath(const QString& folder) const;
 };

@@ -55,9 +55,10 @@ public:
         m_bAnsweredForSessionEnd = false;
     }
     // The changes were answered for when the session manager asked (declined, or
-    // reported as not saved): the end of the session leaves them as they are.
+    // reported as not saved): the session manager's end of the session leaves them as
+    // they are.
     bool IsAnsweredForSessionEnd() const { return m_bAnsweredForSessionEnd; }
-    void SetAnsweredForSessionEnd() { m_bAnsweredForSessionEnd = true; }
+    void SetAnsweredForSessionEnd(bool answered = true) { m_bAnsweredForSessionEnd = answered; }
 
     // Saves to the path; without one, asks for a file (named after the title) first.
     // With `replace` the path becomes the document's. FALSE when nothing was saved.

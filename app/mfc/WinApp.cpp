@@ -118,7 +118,7 @@ public:
             while (::read(endPipe[0], bytes, sizeof bytes) > 0) {
             }
             m_notifier = std::make_unique<QSocketNotifier>(endPipe[0], QSocketNotifier::Read);
-            connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { m_app->RequestEndSession(); });
+            connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { m_app->RequestEndSession(false); });
             struct sigaction action {};
             action.sa_handler = OnEndSignal;
             sigemptyset(&action.sa_mask);
@@ -162,7 +162,7 @@ protected:
         // anywhere) would close every window, whatever is at work in them: it ends the
         // session instead.
         if (e->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
-            m_app->RequestEndSession();
+            m_app->RequestEndSession(true);
             return true;
         }
         return false;
@@ -486,27 +486,40 @@ int CWinApp::GetSessionEndDescriptor() const
     return m_pSessionEndWatch ? m_pSessionEndWatch->Descriptor() : -1;
 }
 
-void CWinApp::RequestEndSession()
+void CWinApp::RequestEndSession(bool bySessionManager)
 {
     if (m_bEndingSession)
         return;
     m_bEndingSession = true;
+    m_bEndedBySessionManager = bySessionManager;
     if (m_pSessionEndWatch)
         m_pSessionEndWatch->OnEndRequested();
     // Every loop returns, the nested ones (a question, a box, a dialog) first; one that
     // would start from here returns at once.
     QCoreApplication::exit(0);
+    // A loop that the toolkit's exit does not reach, such as the one of the desktop's own
+    // file dialog, ends when its window goes: every modal window is hidden, unanswered.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isModal())
+            window->hide();
 }
 
 void CWinApp::EndSession()
 {
     m_bEndingSession = true;
+    // Only the session manager's own end follows its request: after a signal, what was
+    // answered then is saved as everything else is.
+    if (!m_bEndedBySessionManager)
+        ForgetSessionEndAnswers();
     SaveAllModified();
     CloseAllDocuments();
 }
 
 BOOL CWinApp::OnQueryEndSession(bool canAsk)
 {
+    // Each request is answered afresh: what was answered for an earlier one (a checkpoint,
+    // a logout that was refused) no longer holds.
+    ForgetSessionEndAnswers();
     const bool askingNobody = m_bAskingNobody;
     m_bAskingNobody = askingNobody || !canAsk;
     const BOOL saved = SaveAllModified(true);
@@ -515,8 +528,16 @@ BOOL CWinApp::OnQueryEndSession(bool canAsk)
     return saved || m_bEndingSession;
 }
 
+void CWinApp::ForgetSessionEndAnswers()
+{
+    for (const auto& docTemplate : m_templates)
+        for (const auto& document : docTemplate->GetDocuments())
+            document->SetAnsweredForSessionEnd(false);
+}
+
 void CWinApp::SetRegistryKey(const QString& company)
 {
+    m_pszRegistryKey = company;
     m_profile = std::make_unique<QSettings>(company, m_pszAppName);
     m_profile->setFallbacksEnabled(false);
 }

@@ -121,9 +121,10 @@ public:
     // The desktop's session manager asks to save before the session ends: the documents
     // ask as Exit asks, or are saved as far as can be done without asking when no
     // questions are allowed. FALSE when the user cancelled. What was answered for
-    // (declined, or reported as not saved) stays modified, should the session go on, but
-    // the end of the session that follows leaves it as it is: nothing is asked or saved
-    // twice.
+    // (declined, or reported as not saved) stays modified, should the session go on. The
+    // session manager's end of the session that follows leaves it as it is: nothing is
+    // asked or saved twice. The answers hold for that alone: the next request asks
+    // afresh, and a signal saves as it saves anything else.
     BOOL OnQueryEndSession(bool canAsk);
     // A descriptor that becomes readable once the end of the session is asked for, and
     // stays so: a wait that the event loop does not see (one on the network) can watch it
@@ -186,6 +187,8 @@ public:
     int DoPrintDialog(QPrinter* printer, BOOL setupOnly);
 
     QString m_pszAppName;
+    // The company name under which the profile is kept (SetRegistryKey); empty before.
+    QString m_pszRegistryKey;
     // The program's arguments, its name first, as AfxWinInit was given them; else the
     // toolkit's.
     QStringList m_arguments;
@@ -205,13 +208,18 @@ private:
     BOOL WriteProfileValue(const QString& section, const QString& entry, const QVariant& value);
     // Watches for the end of the session, unless that is done already.
     void WatchSessionEnd();
-    // The end of the session is asked for: from here nobody is asked anything, and every
-    // event loop returns. Later requests change nothing.
-    void RequestEndSession();
+    // The end of the session is asked for, by a signal or by the session manager: from
+    // here nobody is asked anything, every event loop returns and every modal window
+    // goes. Later requests change nothing.
+    void RequestEndSession(bool bySessionManager);
     // Saves what can be saved without asking and closes the documents.
     void EndSession();
+    // The answers given to the session manager no longer hold.
+    void ForgetSessionEndAnswers();
 
     bool m_bEndingSession = false;
+    // The session manager ended the session (its "die"), not a signal.
+    bool m_bEndedBySessionManager = false;
     // Set while the session manager's request is answered without questions.
     bool m_bAskingNobody = false;
     std::unique_ptr<QObject> m_pIdleWatch;

@@ -747,8 +747,16 @@ int LogLinesWith(const std::string& text)
 
 const QString kOwnFile = QStringLiteral("alice_vs_bob__2026_12_09_07_39_55_GMT.ggf");
 const QString kWatchedFile = QStringLiteral("carol_vs_dave__2026_12_09_07_39_55_GMT.ggf");
-const std::string kOwnNotSaved = "The game \"alice vs bob  2026.12.09 07:39:55 GMT\" was not saved";
-const std::string kWatchedNotSaved = "The game \"carol vs dave  2026.12.09 07:39:55 GMT\" was not saved";
+const std::string kOwnGame = "The game \"alice vs bob  2026.12.09 07:39:55 GMT\"";
+const std::string kWatchedGame = "The game \"carol vs dave  2026.12.09 07:39:55 GMT\"";
+
+// The program's own data folder in the test's home, emptied.
+QString EmptyDataFolder()
+{
+    const QString folder = TestHome() + QStringLiteral("/data/Deziduva/Tavo/");
+    QDir(folder).removeRecursively();
+    return folder;
+}
 
 } // namespace
 
@@ -757,25 +765,44 @@ TEST(GameDocument, TheSessionsEndSavesWhatItCanWithoutAsking)
     // Ended by a signal or by the session manager: every game is saved as its autosave
     // setting would save it, a game that Exit would ask about goes into the autosave
     // folder too, "break" and "watch -" go out, and the settings are saved; nothing asks
-    // anything (a window that asked would fail the test). Without an autosave folder the
-    // start log says which games were not saved; a folder that cannot be written to
-    // leaves there the message that would have been shown.
+    // anything (a window that asked would fail the test). Without an autosave folder (the
+    // settings as they are at first), or when it cannot be written to, the games go into
+    // the program's data folder, never over another file, and the start log and standard
+    // error name their files; the autosave setting stays as it was. A game that cannot be
+    // saved anywhere is named in both.
     struct Case {
         int how;
-        enum { Folder, NoFolder, Unwritable } folder;
+        enum { Folder, NoFolder, Unwritable, Nowhere } folder;
     };
     const int die = kSessionManagerDies;
     for (const Case c : {Case{SIGTERM, Case::Folder}, Case{SIGHUP, Case::Folder}, Case{SIGINT, Case::Folder},
-                         Case{die, Case::Folder}, Case{SIGTERM, Case::NoFolder}, Case{die, Case::Unwritable}}) {
+                         Case{die, Case::Folder}, Case{SIGTERM, Case::NoFolder}, Case{die, Case::NoFolder},
+                         Case{die, Case::Unwritable}, Case{SIGTERM, Case::Nowhere}}) {
         SCOPED_TRACE(testing::Message() << c.how << " " << c.folder);
         const QString folder = EmptyFolder(QStringLiteral("session-end"));
+        const QString data = EmptyDataFolder();
         QFile::remove(TestHome() + QStringLiteral("/startlog.txt"));
+        // Another game of the title is there already.
+        const std::string other = GgfText(MakeGame("alice", "bob", {"C4"}));
+        if (c.folder == Case::NoFolder) {
+            QDir().mkpath(data);
+            QFile file(data + kOwnFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(other.data(), qint64(other.size()));
+        }
+        // A data folder that cannot be made: its parent is a file.
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        const Undo restoreDataHome([&dataHome] { qputenv("XDG_DATA_HOME", dataHome); });
+        if (c.folder == Case::Nowhere)
+            qputenv("XDG_DATA_HOME", QFile::encodeName(TestHome() + QStringLiteral("/startlog.txt/data")));
         GameWindows w;
-        w.app.nAutosaveMine = 2;
+        const bool asFirstSet = c.folder == Case::NoFolder || c.folder == Case::Nowhere;
+        w.app.nAutosaveMine = asFirstSet ? 1 : 2;
         w.app.nAutosaveOthers = 1;
         w.app.fnAutosave = c.folder == Case::Folder       ? ToStd(folder)
                            : c.folder == Case::Unwritable ? ToStd(folder) + "gone/"
                                                           : std::string();
+        const std::string autosave = w.app.fnAutosave;
         w.app.fShowEvals = false;
         w.Join("1", MakeGame("alice", "bob"));
         w.Update("1", "F5//1.00");
@@ -783,27 +810,54 @@ TEST(GameDocument, TheSessionsEndSavesWhatItCanWithoutAsking)
         w.Update("2", "F5//1.00");
         w.Sent();
         QTimer::singleShot(0, [how = c.how] { EndTheSession(how); });
-        EXPECT_EQ(w.app.RunMessageLoop(), 0);
+        testing::internal::CaptureStderr();
+        const int result = w.app.RunMessageLoop();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, 0);
         EXPECT_EQ(w.app.GetMainWnd(), nullptr);
         EXPECT_EQ(w.Sent(), "t /os break 1\nt /os watch - 2\n");
         EXPECT_EQ(TestProfile().value(QStringLiteral("Display/fShowEvals")).toInt(), 0);
+        EXPECT_EQ(TestProfile().value(QStringLiteral("Reversi/fnAutosave")).toString(), ToQ(autosave));
+        const std::string own = GgfText(MakeGame("alice", "bob", {"F5"}));
+        const std::string watched = GgfText(MakeGame("carol", "dave", {"F5"}));
+        // The log's lines that name a game and what became of it, and standard error's.
+        const auto expectReported = [&](const std::string& line) {
+            EXPECT_EQ(LogLinesWith(line), 1) << line;
+            EXPECT_NE(errors.find(line), std::string::npos) << line;
+        };
         switch (c.folder) {
         case Case::Folder:
-            EXPECT_EQ(ReadFile(folder + kOwnFile), GgfText(MakeGame("alice", "bob", {"F5"})));
-            EXPECT_EQ(ReadFile(folder + kWatchedFile), GgfText(MakeGame("carol", "dave", {"F5"})));
+            EXPECT_EQ(ReadFile(folder + kOwnFile), own);
+            EXPECT_EQ(ReadFile(folder + kWatchedFile), watched);
+            EXPECT_FALSE(QDir(data).exists());
+            EXPECT_EQ(LogLinesWith(kOwnGame), 0);
+            EXPECT_EQ(errors, "");
+            break;
+        case Case::NoFolder: {
+            const QString ownSaved = data + kOwnFile.chopped(4) + QStringLiteral(" (2).ggf");
+            EXPECT_EQ(ReadFile(ownSaved), own);
+            EXPECT_EQ(ReadFile(data + kOwnFile), other);
+            EXPECT_EQ(ReadFile(data + kWatchedFile), watched);
+            expectReported(kOwnGame + " was saved as " + ToStd(ownSaved));
+            expectReported(kWatchedGame + " was saved as " + ToStd(data + kWatchedFile));
             EXPECT_EQ(LogLinesWith("not saved"), 0);
             break;
-        case Case::NoFolder:
-            EXPECT_TRUE(QDir(folder).isEmpty());
-            EXPECT_EQ(LogLinesWith(kOwnNotSaved), 1);
-            EXPECT_EQ(LogLinesWith(kWatchedNotSaved), 1);
-            break;
+        }
         case Case::Unwritable:
-            EXPECT_TRUE(QDir(folder).isEmpty());
-            EXPECT_EQ(LogLinesWith(ToStd(folder + QStringLiteral("gone/") + kOwnFile)), 1);
-            EXPECT_EQ(LogLinesWith(ToStd(folder + QStringLiteral("gone/") + kWatchedFile)), 1);
+            // Why the autosave folder failed, then where the game went.
+            expectReported(ToStd(folder + QStringLiteral("gone/") + kOwnFile));
+            expectReported(ToStd(folder + QStringLiteral("gone/") + kWatchedFile));
+            EXPECT_EQ(ReadFile(data + kOwnFile), own);
+            EXPECT_EQ(ReadFile(data + kWatchedFile), watched);
+            expectReported(kOwnGame + " was saved as " + ToStd(data + kOwnFile));
+            break;
+        case Case::Nowhere:
+            expectReported(kOwnGame + " was not saved.");
+            expectReported(kWatchedGame + " was not saved.");
+            EXPECT_EQ(LogLinesWith("saved as"), 0);
             break;
         }
+        EXPECT_TRUE(QDir(folder).isEmpty() || c.folder == Case::Folder);
     }
 }
 
@@ -836,6 +890,14 @@ TEST(GameDocument, TheSessionEndsWhileTheClientAsks)
         {"Save As", "Save As", [frame](GameWindows& w, CTavoDoc*) {
              w.app.realFileDialogs = true;
              frame(w)->RouteCommand(ID_FILE_SAVE_AS);
+         }, ""},
+        {"the desktop's Save As dialog", "Save As", [frame](GameWindows& w, CTavoDoc*) {
+             w.app.desktopFileDialogs = true;
+             frame(w)->RouteCommand(ID_FILE_SAVE_AS);
+         }, ""},
+        {"the desktop's Open dialog", "Open", [frame](GameWindows& w, CTavoDoc*) {
+             w.app.desktopFileDialogs = true;
+             frame(w)->RouteCommand(ID_FILE_OPEN);
          }, ""},
         {"a save that failed", "The game was not saved", [frame](GameWindows& w, CTavoDoc*) {
              w.app.fileAnswers = {TestHome() + QStringLiteral("/gone/game.ggf")};
@@ -961,25 +1023,109 @@ TEST(GameDocument, TheSessionManagerAsksAsExitAsks)
         EXPECT_TRUE(driver.messageBoxes[0].startsWith(QStringLiteral("Save changes to carol_vs_dave")));
     }
     ASSERT_NE(w.app.GetMainWnd(), nullptr);
-    // Changed since, with no questions allowed and no autosave folder: the start log says
-    // that game was not saved; the other one's answer still holds.
+    // The next request asks afresh, whatever the last one was answered.
+    {
+        ModalDriver driver;
+        driver.OnMessageBox([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+        driver.OnMessageBox([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+        EXPECT_EQ(answer(true), "interact release ");
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(driver.messageBoxes.size(), 2u);
+    }
+    // And one that allows no questions saves afresh, with no autosave folder into the
+    // program's data folder; the start log names the files.
     w.app.fnAutosave.clear();
-    w.Update("2", "D6//1.00");
+    const QString data = EmptyDataFolder();
     EXPECT_EQ(answer(false), "interact ");
-    EXPECT_EQ(LogLinesWith(kWatchedNotSaved), 1);
-    EXPECT_EQ(LogLinesWith(kOwnNotSaved), 0);
-    EXPECT_TRUE(watched->IsModified());
+    EXPECT_EQ(ReadFile(data + kOwnFile), GgfText(MakeGame("alice", "bob", {"F5"})));
+    EXPECT_EQ(ReadFile(data + kWatchedFile), GgfText(MakeGame("carol", "dave", {"F5"})));
+    EXPECT_EQ(LogLinesWith(kWatchedGame + " was saved as " + ToStd(data + kWatchedFile)), 1);
+    EXPECT_EQ(LogLinesWith(kOwnGame + " was saved as " + ToStd(data + kOwnFile)), 1);
+    EXPECT_FALSE(watched->IsModified());
+    EXPECT_FALSE(own->IsModified());
+    EXPECT_TRUE(w.app.fnAutosave.empty());
     EXPECT_TRUE(w.app.CanAskUser());
-    // The "die" that ends the session leaves what was answered for as it is: nothing is
-    // asked, saved or reported twice. A game changed after its answer counts afresh.
+    // The "die" that ends the session after the request leaves what was answered for as
+    // it is: nothing is asked, saved or reported twice. A game changed after its answer
+    // counts afresh.
     w.app.fnAutosave = ToStd(folder);
+    w.Update("2", "D6//1.00");
     w.Update("1", "D6//1.00");
+    {
+        ModalDriver driver;
+        driver.OnMessageBox([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+        driver.OnMessageBox([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+        EXPECT_EQ(answer(true), "interact release ");
+        EXPECT_TRUE(driver.Done());
+    }
+    w.Update("1", "C3//1.00");
     w.Sent();
     QTimer::singleShot(0, [] { EndTheSession(kSessionManagerDies); });
     EXPECT_EQ(w.app.RunMessageLoop(), 0);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{kOwnFile});
-    EXPECT_EQ(ReadFile(folder + kOwnFile), GgfText(MakeGame("alice", "bob", {"F5", "D6"})));
-    EXPECT_EQ(LogLinesWith(kWatchedNotSaved), 1);
-    EXPECT_EQ(LogLinesWith("not saved"), 1);
+    EXPECT_EQ(ReadFile(folder + kOwnFile), GgfText(MakeGame("alice", "bob", {"F5", "D6", "C3"})));
+    EXPECT_EQ(LogLinesWith(kWatchedGame), 1);
+    EXPECT_EQ(LogLinesWith(kOwnGame), 1);
     EXPECT_EQ(w.Sent(), "t /os watch - 2\nt /os break 1\n");
+}
+
+TEST(GameDocument, AnswersToTheSessionManagerHoldForItsOwnEndAlone)
+{
+    // The session manager asks (a checkpoint, or a logout), and the user answers "No" for
+    // the first game. Its own "die" leaves that game as it is; any other end (a signal
+    // after a checkpoint or a refused logout, or during the question itself) saves it as
+    // a signal saves every game. A game left unanswered is saved either way, and the end
+    // during the question does not refuse the logout.
+    enum Answer { No, Cancel, EndTheSessionNow };
+    struct Case {
+        const char* name;
+        Answer ownAnswer; // the watched game's is "No"
+        int how;
+        const char* calls;
+        bool saved; // the game answered "No" is saved
+    };
+    const int die = kSessionManagerDies;
+    for (const Case& c : {Case{"a checkpoint, then a signal", No, SIGTERM, "interact release ", true},
+                          Case{"a refused logout, then a signal", Cancel, SIGTERM, "interact cancel ", true},
+                          Case{"a logout, then its end", No, die, "interact release ", false},
+                          Case{"a signal during the question", EndTheSessionNow, SIGTERM, "interact release ", true},
+                          Case{"the end during the question", EndTheSessionNow, die, "interact release ", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString folder = EmptyFolder(QStringLiteral("session-manager-answers"));
+        QFile::remove(TestHome() + QStringLiteral("/startlog.txt"));
+        GameWindows w;
+        w.app.nAutosaveMine = 1;
+        w.app.nAutosaveOthers = 1;
+        w.app.fnAutosave = ToStd(folder);
+        w.Join("2", MakeGame("carol", "dave"));
+        w.Join("1", MakeGame("alice", "bob"));
+        w.Update("2", "F5//1.00");
+        w.Update("1", "F5//1.00");
+        ModalDriver driver;
+        driver.OnMessageBox([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+        driver.OnMessageBox([&c](QMessageBox* box) {
+            if (c.ownAnswer == EndTheSessionNow)
+                EndTheSession(c.how);
+            else
+                box->button(c.ownAnswer == No ? QMessageBox::No : QMessageBox::Cancel)->click();
+        });
+        std::string calls;
+        QTimer::singleShot(0, [&] {
+            SessionManager manager{true, std::string()};
+            AnswerSessionManager(w.app, manager);
+            calls = manager.calls;
+            if (c.ownAnswer != EndTheSessionNow)
+                EndTheSession(c.how);
+        });
+        EXPECT_EQ(w.app.RunMessageLoop(), 0);
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(w.app.GetMainWnd(), nullptr);
+        EXPECT_EQ(QFile::exists(folder + kWatchedFile), c.saved);
+        if (c.ownAnswer == No)
+            EXPECT_EQ(QFile::exists(folder + kOwnFile), c.saved);
+        else
+            EXPECT_EQ(ReadFile(folder + kOwnFile), GgfText(MakeGame("alice", "bob", {"F5"})));
+        EXPECT_EQ(LogLinesWith("The game"), 0);
+    }
 }

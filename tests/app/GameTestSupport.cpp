@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QTimer>
+#include <chrono>
 
 CFakeConnection::CFakeConnection(const std::string& login, int level)
 {
@@ -66,10 +68,34 @@ CServerOsTavo* CGameStream::Service() const
     return dynamic_cast<CServerOsTavo*>(FindService("/os"));
 }
 
+int DesktopDialog::exec()
+{
+    setWindowModality(Qt::ApplicationModal);
+    setResult(Rejected);
+    show();
+    // Events come at least this often, so that the time limit is seen.
+    QTimer tick;
+    tick.start(100);
+    const auto end = std::chrono::steady_clock::now() + Scaled(std::chrono::seconds(20));
+    while (isVisible()) {
+        if (std::chrono::steady_clock::now() > end) {
+            ADD_FAILURE() << "The desktop's dialog \"" << windowTitle().toStdString() << "\" stayed open";
+            hide();
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return result();
+}
+
 BOOL CGameTestApp::DoPromptFileName(QString& fileName, BOOL openFileDialog, CDocTemplate* docTemplate)
 {
     if (realFileDialogs)
         return TestApp::DoPromptFileName(fileName, openFileDialog, docTemplate);
+    if (desktopFileDialogs) {
+        DesktopDialog dialog;
+        dialog.setWindowTitle(openFileDialog ? QStringLiteral("Open") : QStringLiteral("Save As"));
+        return AfxExecModal(dialog) == QDialog::Accepted;
+    }
     fileOffers.push_back(fileName);
     if (fileAnswers.empty())
         return FALSE;

@@ -9,6 +9,7 @@
 #include "TavoDoc.h"
 #include "TavoView.h"
 
+#include <QDialog>
 #include <QPoint>
 #include <gtest/gtest.h>
 #include <memory>
@@ -58,15 +59,25 @@ public:
     std::vector<int> hints;
 };
 
+// Stands in for the desktop's own file dialog (GTK's, say), whose modal loop is not the
+// toolkit's: the toolkit's exit does not end it, only hiding the window does. Past the
+// time limit it fails the test and hides itself.
+class DesktopDialog : public QDialog {
+public:
+    int exec() override;
+};
+
 // An application whose file dialogs answer with the names the test queued (an empty name
 // cancels); each dialog records the default name it was offered. With `realFileDialogs`
-// the framework's own dialog comes up instead.
+// the framework's own dialog comes up instead, with `desktopFileDialogs` a stand-in for
+// the desktop's own (which nobody answers).
 class CGameTestApp : public TestApp {
 public:
     BOOL DoPromptFileName(QString& fileName, BOOL openFileDialog, CDocTemplate* docTemplate) override;
     std::vector<QString> fileAnswers;
     std::vector<QString> fileOffers;
     bool realFileDialogs = false;
+    bool desktopFileDialogs = false;
 };
 
 // A game on the standard 8x8 board between black and white with 15:00//2:00 clocks, the
