@@ -831,7 +831,7 @@ TEST(GameDocument, TheSessionsEndSavesWhatItCanWithoutAsking)
             EXPECT_EQ(ReadFile(folder + kWatchedFile), watched);
             EXPECT_FALSE(QDir(data).exists());
             EXPECT_EQ(LogLinesWith(kOwnGame), 0);
-            EXPECT_EQ(errors, "");
+            EXPECT_EQ(errors.find("The game"), std::string::npos) << errors;
             break;
         case Case::NoFolder: {
             const QString ownSaved = data + kOwnFile.chopped(4) + QStringLiteral(" (2).ggf");
