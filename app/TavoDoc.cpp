@@ -138,6 +138,11 @@ void CTavoDoc::AutoPlay()
 
 void CTavoDoc::SetGameTitle(bool fileForm)
 {
+    SetTitle(ToQ(GameTitle(fileForm)));
+}
+
+std::string CTavoDoc::GameTitle(bool fileForm) const
+{
     std::string text = players[1].login + " vs " + players[0].login + "  " + date;
     if (matchType.kind == 's')
         text += players[0].login > players[1].login ? " 0" : " 1";
@@ -147,7 +152,7 @@ void CTavoDoc::SetGameTitle(bool fileForm)
             if (unfit.find(c) != std::string::npos)
                 c = '_';
     }
-    SetTitle(ToQ(text));
+    return text;
 }
 
 std::string CTavoDoc::GetAutosaveDir() const
@@ -246,8 +251,7 @@ void CTavoDoc::SaveUnasked()
     // stays as it is. A game that cannot be saved at all is named in the log. (A save
     // that fails leaves its reason there too.)
     CTavoApp* app = TavoApp();
-    SetGameTitle(false);
-    const QString name = GetTitle();
+    const QString name = ToQ(GameTitle(false));
     SetGameTitle(true);
     bool saved = !app->fnAutosave.empty() && SaveIntoFolder(ToQ(app->fnAutosave));
     if (!saved) {

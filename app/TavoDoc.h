@@ -56,6 +56,7 @@ public:
     // "black vs white  date", with " 0" or " 1" for a synchro game; the file form has
     // '_' for every character that a file name should not have.
     void SetGameTitle(bool fileForm);
+    std::string GameTitle(bool fileForm) const;
     // The folder of the document's file, with its '/'; empty when there is none.
     std::string GetAutosaveDir() const;
     void BringViewToTop();

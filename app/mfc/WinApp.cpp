@@ -97,8 +97,6 @@ void OnEndSignal(int)
     WriteEndByte();
 }
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
-
 } // namespace
 
 // From the start of a run to the last step of its exit, the signals that end the session
@@ -123,7 +121,7 @@ public:
             action.sa_handler = OnEndSignal;
             sigemptyset(&action.sa_mask);
             action.sa_flags = SA_RESTART;
-            for (const int signal : kEndSignals) {
+            for (const int signal : kSessionEndSignals) {
                 struct sigaction previous {};
                 if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
                     ::sigaction(signal, &action, nullptr);

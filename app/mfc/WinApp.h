@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
@@ -244,6 +245,9 @@ void AnswerSessionManager(CWinApp& app, Manager& manager)
     else if (canAsk)
         manager.release();
 }
+
+// The signals that end the session (each unless the program was started with it ignored).
+inline constexpr int kSessionEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The one application object of the process, null when there is none.
 CWinApp* AfxGetApp();

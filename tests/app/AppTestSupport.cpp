@@ -59,9 +59,6 @@ protected:
     }
 };
 
-// The signals that end the session.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
-
 // The application keeps its handlers for these signals to the end of the process, and a
 // test may change what they do: after each test the actions that the program started with
 // come back, so that Ctrl+C stops the program between tests and nohup's hang-up stays
@@ -70,17 +67,17 @@ class EndSignalActions : public ::testing::EmptyTestEventListener {
 public:
     EndSignalActions()
     {
-        for (size_t i = 0; i < std::size(kEndSignals); ++i)
-            ::sigaction(kEndSignals[i], nullptr, &m_started[i]);
+        for (size_t i = 0; i < std::size(kSessionEndSignals); ++i)
+            ::sigaction(kSessionEndSignals[i], nullptr, &m_started[i]);
     }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
-        for (size_t i = 0; i < std::size(kEndSignals); ++i)
-            ::sigaction(kEndSignals[i], &m_started[i], nullptr);
+        for (size_t i = 0; i < std::size(kSessionEndSignals); ++i)
+            ::sigaction(kSessionEndSignals[i], &m_started[i], nullptr);
     }
 
 private:
-    struct sigaction m_started[std::size(kEndSignals)] {};
+    struct sigaction m_started[std::size(kSessionEndSignals)] {};
 };
 
 const bool endSignalActionsKept = [] {
@@ -301,7 +298,7 @@ TestApp::TestApp()
     // The tests end the session with these signals: the application of a test watches
     // each of them, whatever the test program was started with (nohup, or in the
     // background of a script, ignores some).
-    for (const int signal : kEndSignals)
+    for (const int signal : kSessionEndSignals)
         std::signal(signal, SIG_DFL);
 }
 
